@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// Everything the GUI-free code needs from the person in front of the screen: messages,
+// questions, input boxes, file and colour choosers, the clipboard and today's date. The programs
+// plug in Qt dialogs; tests plug in a scripted presenter.
+class Presenter {
+public:
+    enum class Message { Error, Info };
+    enum class Question { YesNo, YesCancel, WarningYesCancel };
+
+    virtual ~Presenter() = default;
+
+    virtual void showMessage(Message kind, const QString& text) = 0;
+    // True only for Yes.
+    virtual bool ask(Question kind, const QString& text) = 0;
+    // Empty when the user cancels.
+    virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                             const QString& initial) = 0;
+    virtual QString chooseOpenFile(const QString& caption, const QString& filter, const QString& folder) = 0;
+    virtual QString chooseSaveFile(const QString& caption, const QString& filter, const QString& folder) = 0;
+    virtual QString chooseFolder(const QString& caption, const QString& folder) = 0;
+    // 0x00RRGGBB, empty when cancelled.
+    virtual std::optional<quint32> chooseColour(quint32 initial) = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual QDate today() = 0;
+};
+
+// The process-wide presenter. Until a program installs its own, messages go to standard error
+// and every question is answered No.
+Presenter& presenter();
+void setPresenter(Presenter* p);
+
+// The five message helpers.
+void MessageErreur(const QString& text);
+void MessageInfo(const QString& text);
+bool DemandeOuiNon(const QString& text);
+bool DemandeOuiAnnuler(const QString& text);
+bool AvertitOuiAnnuler(const QString& text);

@@ -1,0 +1,59 @@
+#include "core/types/Money.h"
+#include "tests/support/ScriptedPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+TEST(Money, RoundsToNearestTenThousandthTiesToEven) {
+    const struct {
+        double in;
+        std::int64_t raw;
+    } cases[] = {
+        // Halves (exact after scaling) go to the even neighbour.
+        {0.00005, 0}, {0.00025, 2}, {0.00035, 4}, {-0.00035, -4}, {0.12345, 1234}, {0.12355, 1236},
+        {2.50015, 25002},
+        {1.0, 10000}, {12.34567, 123457}, {-2.5, -25000}, {0.1 + 0.2, 3000},
+        {-900000000000000.0, -9000000000000000000LL},
+    };
+    for (const auto& c : cases) {
+        auto m = Money::fromDouble(c.in);
+        ASSERT_TRUE(m) << c.in;
+        EXPECT_EQ(m->raw(), c.raw) << c.in;
+    }
+}
+
+TEST(Money, RefusesWhatDoesNotFit) {
+    for (double v : {1e308, -1e308, 1e15, std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(Money::fromDouble(v)) << v;
+    EXPECT_THROW(Money::fromDoubleChecked(1e300), std::range_error);
+    EXPECT_THROW(Money::fromRaw(std::numeric_limits<std::int64_t>::max()) + Money::fromRaw(1), std::overflow_error);
+}
+
+TEST(Money, PlainText) {
+    EXPECT_EQ(Money::fromRaw(-123400).toPlainString(), QStringLiteral("-12.3400"));
+    EXPECT_EQ(Money::fromRaw(5).toPlainString(), QStringLiteral("0.0005"));
+}
+
+TEST(PourcentageTaxe, Cases) {
+    ScriptedPresenter p;
+    const struct {
+        double taux, montant, attendu;
+    } cases[] = {
+        {19.6, 100, 19.6},  {20, 0, 0},          {0, 100, 0},        {-5, 100, 0},
+        {20, -10, 0},       {5.5, 12.345, 0.68}, {19.6, 1.25, 0.25}, // 0.0125*19.6=0.245 -> 0.25
+        {33.33, 3, 1.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(PourcentageTaxe(c.taux, c.montant), c.attendu) << c.taux << " " << c.montant;
+    EXPECT_DOUBLE_EQ(arrondiDecimales(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(arrondiDecimales(-2.5, 0), -3);
+    EXPECT_TRUE(p.shown.empty());
+}
+
+TEST(PourcentageTaxe, CalculationErrorGivesZeroAndMessage) {
+    ScriptedPresenter p;
+    EXPECT_EQ(PourcentageTaxe(1e308, 1e308), 0);
+    EXPECT_EQ(p.texts("erreur"), QStringList{QStringLiteral("Une erreur de calcul est apparue, vérifiez le résultat")});
+}
