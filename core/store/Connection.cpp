@@ -1,0 +1,244 @@
+#include "core/store/Connection.h"
+
+#include "core/store/UnitOfWork.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace store {
+namespace {
+
+std::map<QString, std::weak_ptr<Connection>>& registry() {
+    static std::map<QString, std::weak_ptr<Connection>> r;
+    return r;
+}
+
+// UPPER() of SQLite only knows ASCII; the store keepers' texts are French.
+void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray up = QString::fromUtf8(t, sqlite3_value_bytes(argv[0])).toUpper().toUtf8();
+    sqlite3_result_text(ctx, up.constData(), static_cast<int>(up.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+QString quoteIdentifier(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+Connection::Connection(QString path) : path_(std::move(path)) {}
+
+std::shared_ptr<Connection> Connection::get(const QString& path, bool create) {
+    const QFileInfo info(path);
+    const QString key = info.absoluteFilePath();
+    auto& reg = registry();
+    if (auto it = reg.find(key); it != reg.end())
+        if (auto c = it->second.lock())
+            return c;
+    if (!create && !info.exists())
+        throw StoreError(StoreError::Kind::FileMissing,
+                         QStringLiteral("La table \"%1\" n'existe pas.").arg(QDir::toNativeSeparators(key)));
+    std::shared_ptr<Connection> c(new Connection(key));
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(key.toUtf8().constData(), &c->db_, flags, nullptr);
+    if (rc == SQLITE_CANTOPEN && !create) {
+        // A read-only file or folder still gives read access.
+        sqlite3_close(c->db_);
+        c->db_ = nullptr;
+        rc = sqlite3_open_v2(key.toUtf8().constData(), &c->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        c->fail(rc, QStringLiteral("ouverture"));
+    sqlite3_extended_result_codes(c->db_, 1);
+    // Two programs on one folder wait for each other rather than fail at once.
+    sqlite3_busy_timeout(c->db_, 10000);
+    sqlite3_create_function_v2(c->db_, "bv_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction,
+                               nullptr, nullptr, nullptr);
+    // WAL does not work on network shares; every commit reaches the disk before it returns.
+    c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    c->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    c->exec(QStringLiteral("PRAGMA cache_size=-16000"));
+    // LIKE queries ignore case only when asked to (through bv_upper).
+    c->exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+    reg[key] = c;
+    return c;
+}
+
+Connection::~Connection() {
+    for (auto& [sql, st] : statements_)
+        sqlite3_finalize(st);
+    if (inTransaction_)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    auto& reg = registry();
+    if (auto it = reg.find(path_); it != reg.end() && it->second.expired())
+        reg.erase(it);
+}
+
+QString Connection::fileName() const { return QFileInfo(path_).fileName(); }
+
+void Connection::fail(int rc, const QString& what) const {
+    const QString file = fileName();
+    const QString detail = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw StoreError(StoreError::Kind::Busy,
+                         QStringLiteral("La table \"%1\" est occupée par un autre programme, réessayez dans un "
+                                        "instant.")
+                             .arg(file));
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw StoreError(StoreError::Kind::KeyViolation,
+                             QStringLiteral("Violation de clé : cet enregistrement existe déjà dans la table \"%1\".")
+                                 .arg(file));
+        throw StoreError(StoreError::Kind::Constraint,
+                         QStringLiteral("Valeur refusée par la table \"%1\" : %2").arg(file, detail));
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw StoreError(StoreError::Kind::NotATable,
+                         QStringLiteral("Le fichier \"%1\" n'est pas une table ou est endommagé.").arg(path_));
+    case SQLITE_READONLY:
+        throw StoreError(StoreError::Kind::ReadOnly,
+                         QStringLiteral("La table \"%1\" est en lecture seule.").arg(file));
+    case SQLITE_CANTOPEN:
+        throw StoreError(StoreError::Kind::FileMissing,
+                         QStringLiteral("Impossible d'ouvrir la table \"%1\".").arg(path_));
+    default:
+        throw StoreError(StoreError::Kind::Io, QStringLiteral("Erreur de la table \"%1\" (%2) : %3")
+                                                   .arg(file, what, detail));
+    }
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql) {
+    if (auto it = statements_.find(sql); it != statements_.end())
+        return it->second;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &st, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, QStringLiteral("préparation"));
+    statements_.emplace(sql, st);
+    return st;
+}
+
+void Connection::exec(const QString& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        fail(rc, sql.left(40));
+}
+
+std::int64_t Connection::dataVersion() {
+    Statement st(*this, QStringLiteral("PRAGMA data_version"));
+    return st.step() ? st.int64(0) : 0;
+}
+
+bool Connection::beginWrite() {
+    if (inTransaction_)
+        return false;
+    // IMMEDIATE: a deferred transaction that upgrades to a write fails at once with BUSY
+    // instead of waiting for the other program.
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    inTransaction_ = true;
+    if (UnitOfWork::active()) {
+        // The unit of work commits or rolls back this file with the others.
+        UnitOfWork::enlist(shared_from_this());
+        return false;
+    }
+    return true;
+}
+
+void Connection::commit() {
+    if (!inTransaction_)
+        return;
+    exec(QStringLiteral("COMMIT"));
+    inTransaction_ = false;
+}
+
+void Connection::rollback() {
+    if (!inTransaction_)
+        return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inTransaction_ = false;
+    ++epoch_;
+    ++changes_;
+}
+
+Statement::Statement(Connection& c, const QString& sql) : conn_(c), stmt_(c.prepare(sql)) {}
+
+Statement::~Statement() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+void Statement::bindNull(int i) { sqlite3_bind_null(stmt_, i); }
+void Statement::bind(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+void Statement::bind(int i, double v) { sqlite3_bind_double(stmt_, i, v); }
+void Statement::bind(int i, const QString& v) {
+    const QByteArray u = v.toUtf8();
+    sqlite3_bind_text(stmt_, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bindVariant(int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        bindNull(i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bind(i, v.toDouble());
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        bind(i, static_cast<std::int64_t>(v.toLongLong()));
+        break;
+    case QMetaType::QDate:
+        bind(i, v.toDate().toString(Qt::ISODate));
+        break;
+    default:
+        bind(i, v.toString());
+    }
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    conn_.fail(rc, QStringLiteral("lecture"));
+}
+
+void Statement::run() {
+    while (step()) {
+    }
+}
+
+std::int64_t Statement::int64(int col) const { return sqlite3_column_int64(stmt_, col); }
+double Statement::real(int col) const { return sqlite3_column_double(stmt_, col); }
+QString Statement::text(int col) const {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt_, col)) : QString();
+}
+bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+} // namespace store

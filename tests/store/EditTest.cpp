@@ -1,0 +1,211 @@
+#include "tests/store/StoreFixture.h"
+
+#include "core/store/UnitOfWork.h"
+
+TEST_F(StoreTest, NewRecordTakesDefaultsAndWidthsAreEnforced) {
+    auto t = openParts();
+    t->insert();
+    EXPECT_EQ(t->field("SUBDIV").asFloat(), 1);
+    EXPECT_TRUE(t->field("QTE").isNull());
+    t->field("CODE").setAsString(QStringLiteral("ABCDEFGHIJKLMNOP"));
+    t->field("LIEU").setAsString(QStringLiteral("A1"));
+    t->field("PRIX").setAsString(QStringLiteral("12,34567"));
+    t->post();
+    EXPECT_EQ(t->field("CODE").asString(), QStringLiteral("ABCDEFGHIJ"));
+    EXPECT_EQ(t->field("PRIX").asMoney().raw(), 123457);
+    // A value that is not of the field's type is refused and the field keeps its value.
+    t->edit();
+    EXPECT_THROW(t->field("QTE").setAsString(QStringLiteral("1e308x")), StoreError);
+    EXPECT_THROW(t->field("PRIX").setAsFloat(1e300), StoreError);
+    EXPECT_THROW(t->field("DATE_SORTIE").setAsString(QStringLiteral("32/01/2024")), StoreError);
+    EXPECT_TRUE(t->field("QTE").isNull());
+    t->cancel();
+    EXPECT_THROW(t->field("QTE").setAsFloat(1), StoreError); // not editing
+}
+
+TEST_F(StoreTest, PostChecksRequiredFieldsConstraintsAndKeys) {
+    auto t = openParts();
+    addSample(*t);
+    const struct {
+        const char* code;
+        const char* lieu;
+        double subdiv;
+        StoreError::Kind kind;
+        const char* message;
+    } cases[] = {
+        {"", "A1", 1, StoreError::Kind::RequiredField, "Le champ 'Code article' doit avoir une valeur"},
+        {"Z1", "", 1, StoreError::Kind::RequiredField, "Le champ 'LIEU' doit avoir une valeur"},
+        {"Z1", "A1", 0, StoreError::Kind::Constraint, "La valeur Zéro n'est pas permise"},
+        {"B10", "A1", 1, StoreError::Kind::KeyViolation, nullptr},
+    };
+    for (const auto& c : cases) {
+        t->insert();
+        t->field("CODE").setAsString(QString::fromUtf8(c.code));
+        t->field("LIEU").setAsString(QString::fromUtf8(c.lieu));
+        t->field("SUBDIV").setAsFloat(c.subdiv);
+        try {
+            t->post();
+            ADD_FAILURE() << "posted " << c.code;
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            if (c.message) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            }
+        }
+        // The record stays in insert state for the user to mend, and nothing was written.
+        EXPECT_EQ(t->state(), Table::State::Insert);
+        t->cancel();
+        EXPECT_EQ(t->recordCount(), 5);
+    }
+}
+
+TEST_F(StoreTest, PostErrorHookMayAbortSilently) {
+    auto t = openParts();
+    addSample(*t);
+    QStringList seen;
+    t->onPostError = [&](Table& x, const StoreError& e) {
+        seen << e.message();
+        if (e.kind() != StoreError::Kind::KeyViolation)
+            return Table::PostErrorAction::Fail;
+        MessageErreur(QStringLiteral("CE CODE EXISTE DEJA !!"));
+        x.cancel();
+        return Table::PostErrorAction::Abort;
+    };
+    t->beforePost = [](Table& x) { x.field("NOTE").setAsString(QStringLiteral("vu")); };
+    t->insert();
+    t->field("CODE").setAsString(QStringLiteral("C30"));
+    t->field("LIEU").setAsString(QStringLiteral("Z9"));
+    EXPECT_THROW(t->post(), AbortError);
+    EXPECT_EQ(t->state(), Table::State::Browse);
+    EXPECT_EQ(presenter.texts("erreur"), QStringList{QStringLiteral("CE CODE EXISTE DEJA !!")});
+    t->insert();
+    t->field("CODE").setAsString(QStringLiteral("C31"));
+    EXPECT_THROW(t->post(), StoreError); // LIEU missing: the hook lets it through
+    t->field("LIEU").setAsString(QStringLiteral("Z9"));
+    t->post();
+    EXPECT_EQ(t->field("NOTE").asString(), QStringLiteral("vu"));
+    EXPECT_EQ(seen.size(), 2);
+}
+
+TEST_F(StoreTest, PostedRecordsTakeTheirPlaceInTheView) {
+    auto t = openParts();
+    addSample(*t);
+    t->setIndexName(QStringLiteral("LIEU"));
+    t->setRange({QStringLiteral("A1")}, {QStringLiteral("A2")});
+    EXPECT_EQ(codes(*t), (QStringList{"B10", "C30", "A10"}));
+    t->locate(QStringLiteral("CODE"), {QStringLiteral("A10")});
+    t->edit();
+    t->field("LIEU").setAsString(QStringLiteral("A0")); // leaves the range
+    t->post();
+    EXPECT_EQ(codes(*t), (QStringList{"B10", "C30"}));
+    t->insert();
+    t->field("CODE").setAsString(QStringLiteral("AA"));
+    t->field("LIEU").setAsString(QStringLiteral("A1"));
+    t->post();
+    EXPECT_EQ(t->field("CODE").asString(), QStringLiteral("AA"));
+    EXPECT_EQ(t->recNo(), 3); // A1 records in row order after it
+    EXPECT_EQ(codes(*t), (QStringList{"B10", "C30", "AA"}));
+    // Another handle sees the changes when it refreshes.
+    auto other = openParts();
+    EXPECT_EQ(codes(*other), (QStringList{"A10", "A20", "AA", "B10", "C30", "D40"}));
+}
+
+TEST_F(StoreTest, EditOfARecordChangedByAnotherUserIsRefused) {
+    auto a = openParts();
+    auto b = openParts();
+    addSample(*a);
+    b->refresh();
+    a->first();
+    b->first();
+    a->edit();
+    b->edit();
+    b->field("QTE").setAsFloat(100);
+    b->post();
+    a->field("QTE").setAsFloat(50);
+    try {
+        a->post();
+        FAIL() << "silent overwrite";
+    } catch (const StoreError& e) {
+        EXPECT_EQ(e.kind(), StoreError::Kind::RecordChanged);
+    }
+    a->cancel();
+    a->edit(); // reads the record again
+    EXPECT_EQ(a->field("QTE").asFloat(), 100);
+    a->field("QTE").setAsFloat(50);
+    a->post();
+    b->refresh();
+    EXPECT_EQ(b->field("QTE").asFloat(), 50);
+    // Deleted by the other handle meanwhile.
+    b->edit();
+    a->deleteRecord();
+    b->field("QTE").setAsFloat(1);
+    EXPECT_THROW(b->post(), StoreError);
+}
+
+TEST_F(StoreTest, UnitsOfWorkCommitWholeOrNothing) {
+    auto parts = openParts();
+    auto lines = openLines();
+    addSample(*parts);
+    {
+        UnitOfWork uow;
+        parts->first();
+        parts->edit();
+        parts->field("QTE").setAsFloat(99);
+        parts->post();
+        {
+            UnitOfWork inner; // joins the outer one
+            lines->append();
+            lines->field("Article").setAsString(QStringLiteral("A10"));
+            lines->post();
+            inner.commit();
+        }
+        // No commit: both files go back.
+    }
+    parts->refresh();
+    lines->refresh();
+    parts->first();
+    EXPECT_EQ(parts->field("QTE").asFloat(), -3);
+    EXPECT_EQ(lines->recordCount(), 0);
+    {
+        UnitOfWork uow;
+        parts->first();
+        parts->edit();
+        parts->field("QTE").setAsFloat(99);
+        parts->post();
+        lines->append();
+        lines->field("Article").setAsString(QStringLiteral("A10"));
+        lines->post();
+        uow.commit();
+    }
+    auto again = openParts();
+    EXPECT_EQ(again->field("QTE").asFloat(), 99);
+    EXPECT_EQ(openLines()->recordCount(), 1);
+    // A nested unit that fails spoils the whole batch.
+    {
+        UnitOfWork uow;
+        {
+            UnitOfWork inner;
+            lines->append();
+            lines->post();
+        }
+        EXPECT_THROW(uow.commit(), StoreError);
+    }
+    EXPECT_EQ(openLines()->recordCount(), 1);
+    // Auto-increment numbers are never given twice, even after an emptied table.
+    lines->emptyTable();
+    lines->append();
+    lines->post();
+    EXPECT_EQ(lines->field("Num").asInteger(), 2);
+}
+
+TEST_F(StoreTest, ReadOnlyHandleRefusesWrites) {
+    {
+        auto t = openParts();
+        addSample(*t);
+    }
+    auto ro = openParts(Table::Access::ReadOnly);
+    EXPECT_EQ(ro->recordCount(), 5);
+    EXPECT_THROW(ro->edit(), StoreError);
+    EXPECT_THROW(ro->insert(), StoreError);
+    EXPECT_THROW(ro->deleteRecord(), StoreError);
+}
