@@ -1,0 +1,9 @@
+#include "core/settings/VersionText.h"
+
+namespace settings {
+
+QString texteVersion() {
+    return QStringLiteral("Version ") + QStringLiteral(BRAMVALE_VERSION);
+}
+
+} // namespace settings
