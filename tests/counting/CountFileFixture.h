@@ -8,6 +8,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <ostream>
+
+// Readable strings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Small helpers to build and inspect count files byte by byte.
 namespace countfixture {
