@@ -1,0 +1,109 @@
+// bramvale-data: creates a data folder (empty, demonstration or benchmark-sized) and checks one.
+#include "tools/bramvale-data/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+void ecrit(FILE* f, const QString& text) {
+    const QByteArray b = text.toLocal8Bit();
+    std::fwrite(b.constData(), 1, static_cast<std::size_t>(b.size()), f);
+    std::fputc('\n', f);
+}
+
+int usage() {
+    ecrit(stderr, QStringLiteral("usage : bramvale-data create DOSSIER [--demo | --articles N [--history M]]\n"
+                                 "        bramvale-data check DOSSIER\n"
+                                 "  create   crée le dossier et les dix-neuf tables vides, sans rien remplacer ;\n"
+                                 "           --demo ajoute un catalogue de démonstration ;\n"
+                                 "           --articles et --history ajoutent N articles et M mouvements\n"
+                                 "  check    vérifie chaque table du dossier"));
+    return 2;
+}
+
+std::optional<std::int64_t> nombre(const QString& texte) {
+    bool ok = false;
+    const qlonglong n = texte.toLongLong(&ok);
+    if (!ok || n < 0 || n > 100'000'000)
+        return std::nullopt;
+    return n;
+}
+
+int cree(const QStringList& args) {
+    demo::Contenu contenu;
+    bool volume = false;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--demo") && contenu.genre == demo::Contenu::Genre::Vide && !volume) {
+            contenu.genre = demo::Contenu::Genre::Demo;
+        } else if ((a == QLatin1String("--articles") || a == QLatin1String("--history")) && i + 1 < args.size() &&
+                   contenu.genre != demo::Contenu::Genre::Demo) {
+            const auto n = nombre(args[++i]);
+            if (!n)
+                return usage();
+            (a == QLatin1String("--articles") ? contenu.articles : contenu.historique) = *n;
+            volume = true;
+        } else {
+            return usage();
+        }
+    }
+    if (volume)
+        contenu.genre = demo::Contenu::Genre::Volume;
+    const QString dir = args[1];
+    QElapsedTimer chrono;
+    chrono.start();
+    try {
+        demo::creeDossier(dir, contenu);
+    } catch (const demo::ErreurDossier& e) {
+        ecrit(stderr, e.message());
+        return 1;
+    }
+    QString quoi;
+    if (contenu.genre == demo::Contenu::Genre::Demo)
+        quoi = QStringLiteral(", catalogue de démonstration");
+    else if (volume)
+        quoi = QStringLiteral(", %1 articles et %2 mouvements").arg(contenu.articles).arg(contenu.historique);
+    ecrit(stdout, QStringLiteral("Dossier de données créé : %1 (19 tables%2) en %3 s")
+                      .arg(QDir::toNativeSeparators(dir), quoi)
+                      .arg(static_cast<double>(chrono.elapsed()) / 1000.0, 0, 'f', 1));
+    return 0;
+}
+
+int verifie(const QString& dir) {
+    std::vector<demo::EtatTable> etats;
+    try {
+        etats = demo::verifieDossier(dir);
+    } catch (const demo::ErreurDossier& e) {
+        ecrit(stderr, e.message());
+        return 1;
+    }
+    bool ok = true;
+    for (const auto& e : etats) {
+        QString etat = QStringLiteral("ok");
+        if (e.absente)
+            etat = QStringLiteral("absente");
+        else if (!e.problemes.isEmpty())
+            etat = e.problemes.join(QStringLiteral(" ; "));
+        ok = ok && etat == QLatin1String("ok");
+        ecrit(stdout, e.fichier + QStringLiteral(" : ") + etat);
+    }
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() >= 2 && args[0] == QLatin1String("create"))
+        return cree(args);
+    if (args.size() == 2 && args[0] == QLatin1String("check"))
+        return verifie(args[1]);
+    return usage();
+}
