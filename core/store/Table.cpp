@@ -876,16 +876,13 @@ void Table::refreshRecord() {
                          QStringLiteral("L'enregistrement a été supprimé par un autre utilisateur."));
     Record r;
     readRow(st, 1, r);
-    // Keep calculated values computed below, and the block in step with the file.
-    block_ = Block{};
-    if (state_ == State::Edit) {
-        original_ = r;
-        current_ = r;
-        calculate(current_);
-    } else {
-        current_ = r;
-        calculate(current_);
-    }
+    // The cached copy follows, so the next read agrees with the file.
+    if (block_.start >= 0 && pos_ >= block_.start && pos_ < block_.start + static_cast<int>(block_.records.size()))
+        block_.records[static_cast<size_t>(pos_ - block_.start)] = r;
+    current_ = std::move(r);
+    if (state_ == State::Edit)
+        original_ = current_;
+    calculate(current_);
     notify(Event::RecordChanged);
 }
 
@@ -1253,8 +1250,13 @@ void Table::edit() {
         insert();
         return;
     }
-    // Start from the record as it is in the file now, which the post compares against.
-    refreshRecord();
+    // Start from the record as it is in the file now, which the post compares against. The copy
+    // in hand is good when nobody, here or in another program, wrote the file since it was read.
+    const std::int64_t version = conn_->dataVersion();
+    if (version != seenDataVersion_ || block_.changes != conn_->changes() || current_.size() != def_.fields.size()) {
+        seenDataVersion_ = version;
+        refreshRecord();
+    }
     original_ = current_;
     state_ = State::Edit;
     modified_ = false;
@@ -1325,31 +1327,55 @@ std::int64_t Table::writeRecord() {
             st.run();
             rowid = sqlite3_last_insert_rowid(conn_->db());
         } else {
-            // Compare on post: the record must still be what this handle read when editing began.
-            Statement rd(*conn_, QStringLiteral("SELECT rowid%1 FROM records WHERE rowid=?").arg(selectColumns()));
-            rd.bind(1, currentRow_);
-            if (!rd.step())
-                throw StoreError(StoreError::Kind::RecordChanged,
-                                 QStringLiteral("L'enregistrement a été supprimé par un autre utilisateur ; vos "
-                                                "modifications ne sont pas enregistrées."));
-            Record onDisk;
-            readRow(rd, 1, onDisk);
-            for (size_t i = 0; i < columns_.size(); ++i) {
+            // Compare on post: the record is written only if it is still what this handle read when
+            // editing began; one statement does both.
+            QStringList sets, same;
+            std::vector<QVariant> params;
+            for (size_t i = 0, v = 0; i < columns_.size(); ++i) {
                 const int fi = columnField_[i];
-                if (fi >= 0 && onDisk[static_cast<size_t>(fi)] != original_[static_cast<size_t>(fi)])
+                if (fi < 0)
+                    continue;
+                const FieldDef& f = def_.fields[static_cast<size_t>(fi)];
+                if (f.type == FieldType::AutoInc && current_[static_cast<size_t>(fi)].isNull())
+                    continue;
+                const QVariant& before = original_[static_cast<size_t>(fi)];
+                if (current_[static_cast<size_t>(fi)] != before) {
+                    sets << cols[static_cast<qsizetype>(v)] + QStringLiteral("=?");
+                    params.push_back(values[v]);
+                }
+                ++v;
+            }
+            if (!sets.isEmpty()) {
+                std::vector<QVariant> where;
+                for (size_t i = 0; i < columns_.size(); ++i) {
+                    const int fi = columnField_[i];
+                    if (fi < 0)
+                        continue;
+                    same << quoteIdentifier(columns_[i].name) + QStringLiteral(" IS ?");
+                    where.push_back(toStorage(def_.fields[static_cast<size_t>(fi)], original_[static_cast<size_t>(fi)]));
+                }
+                Statement st(*conn_, QStringLiteral("UPDATE records SET %1 WHERE rowid=? AND %2")
+                                         .arg(sets.join(QLatin1Char(',')), same.join(QStringLiteral(" AND "))));
+                int n = 1;
+                for (const auto& p : params)
+                    st.bindVariant(n++, p);
+                st.bind(n++, currentRow_);
+                for (const auto& p : where)
+                    st.bindVariant(n++, p);
+                st.run();
+                if (sqlite3_changes(conn_->db()) == 0) {
+                    Statement ex(*conn_, QStringLiteral("SELECT 1 FROM records WHERE rowid=?"));
+                    ex.bind(1, currentRow_);
+                    if (!ex.step())
+                        throw StoreError(StoreError::Kind::RecordChanged,
+                                         QStringLiteral("L'enregistrement a été supprimé par un autre utilisateur ; "
+                                                        "vos modifications ne sont pas enregistrées."));
                     throw StoreError(StoreError::Kind::RecordChanged,
                                      QStringLiteral("L'enregistrement a été modifié par un autre utilisateur depuis "
                                                     "que vous l'avez lu ; vos modifications ne sont pas "
                                                     "enregistrées."));
+                }
             }
-            QStringList sets;
-            for (const QString& c : cols)
-                sets << c + QStringLiteral("=?");
-            Statement st(*conn_, QStringLiteral("UPDATE records SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(','))));
-            for (size_t i = 0; i < values.size(); ++i)
-                st.bindVariant(static_cast<int>(i + 1), values[i]);
-            st.bind(static_cast<int>(values.size() + 1), currentRow_);
-            st.run();
         }
         if (own)
             conn_->commit();

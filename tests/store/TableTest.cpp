@@ -1,5 +1,7 @@
 #include "tests/store/StoreFixture.h"
 
+#include "tests/support/Paths.h"
+
 #include <QProcess>
 
 TEST_F(StoreTest, OrdersByKeyIndexNameAndFieldList) {
@@ -190,10 +192,10 @@ TEST_F(StoreTest, ScrollHooksAndCalculatedFieldsOnRead) {
 }
 
 TEST_F(StoreTest, ExclusiveOpenFailsWhileAnotherProgramHasTheTable) {
-    const QString holder = qEnvironmentVariable("BRAMVALE_BIN_DIR") + QStringLiteral("/store_holder");
+    const QString holder = binPath("store_holder");
     QProcess other;
     other.start(holder, {dir.path(), QStringLiteral("PIECE.DB"), QStringLiteral("shared")});
-    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_TRUE(other.waitForReadyRead(10000)) << other.errorString().toStdString() << other.readAllStandardError().toStdString();
     ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("ready"));
     try {
         openParts(Table::Access::Exclusive);

@@ -45,9 +45,12 @@ std::optional<QString> ScriptedPresenter::inputText(const QString&, const QStrin
         ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
         return std::nullopt;
     }
-    auto a = inputs.front();
+    const bool cancelled = !inputs.front().has_value();
+    const QString text = inputs.front().value_or(QString());
     inputs.pop_front();
-    return a;
+    if (cancelled)
+        return std::nullopt;
+    return text;
 }
 
 QString ScriptedPresenter::nextFile() {

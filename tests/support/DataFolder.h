@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/data/TablesBramvale.h"
+#include "core/store/TableFile.h"
+#include "tests/support/TempDir.h"
+
+#include <QFile>
+#include <QTextStream>
+
+// A fresh data folder with the nineteen empty tables, a program folder whose "Config.ini"
+// points at it, and a configuration folder of its own for the named connection: a test never
+// touches the user's real settings.
+struct TestFolders {
+    TempDir root;
+    QString data, program, config;
+
+    explicit TestFolders(bool withTables = true) {
+        data = root.file(QStringLiteral("donnees"));
+        program = root.file(QStringLiteral("programme"));
+        config = root.file(QStringLiteral("config"));
+        QDir().mkpath(data);
+        QDir().mkpath(program);
+        QDir().mkpath(config);
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+        if (withTables)
+            for (const auto& def : tables::all())
+                store::TableFile::create(data, def);
+        writeConfig(data);
+    }
+
+    void writeConfig(const QString& dataSource, const QString& netDir = QString(), bool bdeAdmin = false) const {
+        QFile f(program + QStringLiteral("/Config.ini"));
+        f.open(QIODevice::WriteOnly);
+        QTextStream out(&f);
+        out << "[DIRECTORY]\r\nDataSource=" << dataSource << "\r\n";
+        if (!netDir.isEmpty())
+            out << "Dossier_NetDir=" << netDir << "\r\n";
+        out << "BDEAdmin_NetDir=" << (bdeAdmin ? 1 : 0) << "\r\n";
+    }
+};
