@@ -17,7 +17,7 @@ struct Resultat {
 
 Resultat lance(const QStringList& args) {
     QProcess p;
-    p.setProgram(qEnvironmentVariable("BRAMVALE_BIN_DIR") + QStringLiteral("/recens32-fichier"));
+    p.setProgram(QStringLiteral(BRAMVALE_RECENS32_FICHIER));
     p.setArguments(args);
     p.start();
     p.waitForFinished(20000);

@@ -328,7 +328,7 @@ TEST(CountingWindow, HelpText) {
         EXPECT_EQ(aide.texte(), QStringLiteral("Première ligne\nSeconde"));
     }
     // The help text shipped beside the program.
-    qputenv("BRAMVALE_PROGRAM_DIR", qgetenv("BRAMVALE_BIN_DIR"));
+    qputenv("BRAMVALE_PROGRAM_DIR", BRAMVALE_RECENS32_DIR);
     {
         ScriptedPresenter p;
         TFormAide aide;
@@ -340,7 +340,7 @@ TEST(CountingWindow, HelpText) {
 
 TEST(CountingTool, SecondStartBringsTheFirstForwardAndEnds) {
     TempDir tmp;
-    const QString programme = qEnvironmentVariable("BRAMVALE_BIN_DIR") + QStringLiteral("/recens32");
+    const QString programme = QStringLiteral(BRAMVALE_RECENS32);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

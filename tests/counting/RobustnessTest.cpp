@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
 #include <random>
 
 using namespace countfixture;
@@ -86,36 +90,53 @@ Cas mute(const Cas& b, std::mt19937& rng) {
     return c;
 }
 
-// Runs one case; returns a description of the fault, empty when none.
-std::string essaie(const Cas& c) {
+// A folder in memory when the system has one: thousands of truncated rewrites on a disk file
+// system wait for the disk.
+std::unique_ptr<QTemporaryDir> dossierRapide() {
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        auto d = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/bramvale-fuzz-XXXXXX"));
+        if (d->isValid())
+            return d;
+    }
+    return std::make_unique<QTemporaryDir>();
+}
+
+// Runs one case in the given folder; returns a description of the fault, empty when none.
+std::string essaie(const Cas& c, const QString& dossier) {
     ScriptedPresenter p;
-    Paire t;
-    ecrit(t.dat(), c.dat);
+    const QString dat = QDir(dossier).filePath(QStringLiteral("FUZZlieu.DAT"));
+    const QString idx = QDir(dossier).filePath(QStringLiteral("FUZZlieu.IDX"));
+    ecrit(dat, c.dat);
+    QFile::remove(idx);
     if (c.avecIndex)
-        ecrit(t.idx(), c.idx);
+        ecrit(idx, c.idx);
+    FichierComptage f;
+    f.setNoms(dat, idx);
     const qint64 tailleAvant = c.dat.size();
     try {
-        t.f.OuvreBase();
+        f.OuvreBase();
     } catch (const CountFileError&) {
-        if (lit(t.dat()) != c.dat)
+        if (lit(dat) != c.dat)
             return "a refused data file was changed";
         return {};
     }
-    const int n = t.f.nombre();
+    const int n = f.nombre();
     if (n < 0 || n > FichierComptage::kCapacite)
         return "entry count out of range";
     int lus = 0;
-    t.f.PremierComptage();
-    while (t.f.LitSuivantTrie())
+    f.PremierComptage();
+    while (f.LitSuivantTrie())
         if (++lus > n)
             return "sequential read does not end";
     QStringList lignes;
-    t.f.ListeComptages(lignes);
+    f.ListeComptages(lignes);
     if (lignes.size() != n)
         return "listing lost entries";
-    t.ajoute(QStringLiteral("\x01ZZ"), 1);
-    t.f.FermeBase();
-    const QByteArray apres = lit(t.dat());
+    f.CodeCourant = QStringLiteral("\x01ZZ");
+    f.QuantiteAjout = 1;
+    f.AjouteComptage();
+    f.FermeBase();
+    const QByteArray apres = lit(dat);
     if (apres.size() > std::max<qint64>(tailleAvant, 33) + 33)
         return "data file grew by more than one record";
     // Every record that was live before is unchanged.
@@ -123,9 +144,9 @@ std::string essaie(const Cas& c) {
         if (u16(c.dat, at) == 0 && apres.mid(at, 33) != c.dat.mid(at, 33))
             return "live record " + std::to_string(at / 33) + " changed";
     ScriptedPresenter p2;
-    t.f.OuvreBase();
+    f.OuvreBase();
     const bool repare = !p2.texts(QStringLiteral("info")).isEmpty();
-    t.f.FermeBase();
+    f.FermeBase();
     if (repare)
         return "pair still inconsistent after a session";
     return {};
@@ -133,12 +154,13 @@ std::string essaie(const Cas& c) {
 
 TEST(CountFileRobustness, GeneratedDamagedPairs) {
     const Cas b = base();
+    const auto tmp = dossierRapide();
     std::mt19937 rng(20261216);
     for (int i = 0; i < 3000; ++i) {
         Cas c = mute(b, rng);
         if (rng() % 4 == 0)
             c = mute(c, rng);
-        const std::string faute = essaie(c);
+        const std::string faute = essaie(c, tmp->path());
         if (!faute.empty()) {
             ADD_FAILURE() << "case " << i << ": " << faute;
             return;
@@ -150,6 +172,7 @@ TEST(CountFileRobustness, GeneratedDamagedPairs) {
 TEST(CountFileRobustness, RegressionCorpus) {
     const QDir dir(QStringLiteral(BRAMVALE_COUNTING_CORPUS));
     const QStringList dats = dir.entryList({QStringLiteral("*.DAT")}, QDir::Files);
+    TempDir tmp;
     EXPECT_FALSE(dats.isEmpty());
     for (const QString& name : dats) {
         SCOPED_TRACE(name.toStdString());
@@ -158,7 +181,7 @@ TEST(CountFileRobustness, RegressionCorpus) {
         const QString idx = dir.filePath(FichierComptage::indexPour(name));
         c.avecIndex = QFile::exists(idx);
         c.idx = lit(idx);
-        EXPECT_EQ(essaie(c), "");
+        EXPECT_EQ(essaie(c, tmp.path()), "");
     }
 }
 
