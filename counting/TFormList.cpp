@@ -31,8 +31,11 @@ QStringList TFormList::lignes() const {
 }
 
 void TFormList::BitBtnSaveClick() {
+    // "Name|mask" filter written the Qt way: "Name (mask)".
+    const QStringList filtre = QStringLiteral("Fichier texte|*.txt").split(QLatin1Char('|'));
     QString nom = presenter().chooseSaveFile(QStringLiteral("Sauvegarde en fichier texte"),
-                                             QStringLiteral("Fichier texte (*.txt)"), QStringLiteral("InvListe.txt"));
+                                             filtre.at(0) + QStringLiteral(" (") + filtre.at(1) + QLatin1Char(')'),
+                                             QStringLiteral("InvListe.txt"));
     if (nom.isEmpty())
         return;
     if (QFileInfo(nom).suffix().isEmpty())

@@ -25,9 +25,9 @@ TFormSave::~TFormSave() = default;
 void TFormSave::DirectoryListBoxSaveChange(const QString& dossier) {
     ui->LabelDossierSave->setText(QDir::toNativeSeparators(dossier));
     ui->FileListBoxSave->clear();
-    ui->FileListBoxSave->addItems(QDir(dossier).entryList(
-        {QStringLiteral("*.dat"), QStringLiteral("*.idx"), QStringLiteral("*.inv")}, QDir::Files,
-        QDir::Name | QDir::IgnoreCase));
+    // The mask matches without regard to case, as on the original file system.
+    const QStringList masque = QStringLiteral("*.dat;*.idx;*.inv").split(QLatin1Char(';'));
+    ui->FileListBoxSave->addItems(QDir(dossier).entryList(masque, QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
 void TFormSave::DirectoryListBoxDestChange(const QString& dossier) {

@@ -26,6 +26,19 @@ const QString kNExistePas = QStringLiteral("N'existe pas dans la base.");
 const QString kBaseVide = QStringLiteral("La base est vide.");
 const QString kProbleme = QStringLiteral("Problème avec l'enregistrement #");
 
+// Fills the "%s" of a message, in order.
+QString remplit(QString texte, const QStringList& valeurs) {
+    qsizetype from = 0;
+    for (const QString& v : valeurs) {
+        const qsizetype at = texte.indexOf(QStringLiteral("%s"), from);
+        if (at < 0)
+            break;
+        texte.replace(at, 2, v);
+        from = at + v.size();
+    }
+    return texte;
+}
+
 // Record numbers are 16 bits and 0xFFFF ends the free chain: the highest usable number.
 constexpr int kNumeroMax = 0xFFFE;
 
@@ -797,7 +810,7 @@ void FichierComptage::CopieFichier(const QString& source, const QString& destina
     const int src = ouvre(source, O_RDONLY);
     if (src < 0) {
         const int err = errno;
-        throw CountFileError(QStringLiteral("Ne peut ouvrir le fichier %1").arg(source) + QStringLiteral(" (") +
+        throw CountFileError(remplit(QStringLiteral("Ne peut ouvrir le fichier %s"), {source}) + QStringLiteral(" (") +
                                  texteSysteme(err) + QLatin1Char(')'),
                              err);
     }
@@ -809,7 +822,7 @@ void FichierComptage::CopieFichier(const QString& source, const QString& destina
     if (dst < 0) {
         const int err = errno;
         ::close(src);
-        throw CountFileError(QStringLiteral("Le fichier %1 de destination ne peut être créée.").arg(destination) +
+        throw CountFileError(remplit(QStringLiteral("Le fichier %s de destination ne peut être créée."), {destination}) +
                                  QStringLiteral(" (") + texteSysteme(err) + QLatin1Char(')'),
                              err);
     }
@@ -849,7 +862,7 @@ void FichierComptage::CopieFichier(const QString& source, const QString& destina
     }
     if (!ok) {
         ::unlink(tmpl.constData());
-        throw CountFileError(QStringLiteral("Ne peut copier le fichier %1 vers %2").arg(source, destination) +
+        throw CountFileError(remplit(QStringLiteral("Ne peut copier le fichier %s vers %s"), {source, destination}) +
                                  QStringLiteral(" (") + texteSysteme(err) + QLatin1Char(')'),
                              err);
     }
