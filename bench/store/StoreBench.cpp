@@ -1,0 +1,441 @@
+// The table store on a large data folder: each measure beside its floor, the same work done with
+// plain prepared SQLite statements on the same files.
+//
+// BRAMVALE_BENCH_DIR names a folder made by "bramvale-data create DIR --articles 1000000
+// --history 2000000"; without it a folder of 100,000 articles is made once in a temporary folder.
+// The edit benchmarks run twice, +1 then -1, so the folder is left as it was.
+#include "core/data/TablesBramvale.h"
+#include "core/store/Table.h"
+#include "core/store/TableFile.h"
+#include "core/store/UnitOfWork.h"
+#include "shared/Regional.h"
+#include "tools/bramvale-data/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const char* const kLieu = "B02";
+constexpr int kEditions = 100000;
+
+QString dossier() {
+    static const QString dir = [] {
+        const QString env = qEnvironmentVariable("BRAMVALE_BENCH_DIR");
+        if (!env.isEmpty())
+            return env;
+        static QTemporaryDir tmp;
+        demo::Contenu c;
+        c.genre = demo::Contenu::Genre::Volume;
+        c.articles = 100000;
+        c.historique = 200000;
+        demo::creeDossier(tmp.path(), c);
+        return tmp.path();
+    }();
+    return dir;
+}
+
+const store::TableDef& articleDef() { return *tables::byHandle(QStringLiteral("TableArticle")); }
+
+std::unique_ptr<store::Table> ouvreArticles() {
+    auto t = std::make_unique<store::Table>(articleDef());
+    t->setFolder(dossier());
+    t->open();
+    return t;
+}
+
+// Reads every field of the current record, as a grid or a report would.
+void litChamps(store::Table& t, double& somme) {
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        const QVariant v = t.field(i).value();
+        benchmark::DoNotOptimize(v);
+        somme += static_cast<double>(v.isNull());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The floor: a raw SQLite connection on the same file, set up as the store sets up its own.
+
+class Base {
+public:
+    explicit Base(const store::TableDef& def) {
+        const QString path = store::TableFile::find(dossier(), def.fileName);
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        exec("PRAGMA journal_mode=DELETE");
+        exec("PRAGMA synchronous=FULL");
+        exec("PRAGMA cache_size=-16000");
+    }
+    ~Base() {
+        for (auto* st : statements_)
+            sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
+    void exec(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+    sqlite3_stmt* prepare(const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        statements_.push_back(st);
+        return st;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+};
+
+QString colonnes(const store::TableDef& def) {
+    QStringList c;
+    for (const auto& f : def.storedColumns())
+        c << QStringLiteral("\"%1\"").arg(f.name);
+    return c.join(QLatin1Char(','));
+}
+
+// Every column of the row, by its storage class, as cheaply as SQLite allows.
+void litColonnes(sqlite3_stmt* st, int n, double& somme) {
+    for (int c = 0; c < n; ++c) {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_TEXT: {
+            const unsigned char* t = sqlite3_column_text(st, c);
+            benchmark::DoNotOptimize(t);
+            somme += sqlite3_column_bytes(st, c);
+            break;
+        }
+        case SQLITE_FLOAT:
+            somme += sqlite3_column_double(st, c);
+            break;
+        case SQLITE_INTEGER:
+            somme += static_cast<double>(sqlite3_column_int64(st, c));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The same, into the Qt values the store keeps (QString, double, qlonglong): how much of the
+// store's cost is the value representation alone.
+void litColonnesQt(sqlite3_stmt* st, int n, double& somme) {
+    for (int c = 0; c < n; ++c) {
+        QVariant v;
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_TEXT:
+            v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            break;
+        case SQLITE_FLOAT:
+            v = sqlite3_column_double(st, c);
+            break;
+        case SQLITE_INTEGER:
+            v = static_cast<qlonglong>(sqlite3_column_int64(st, c));
+            break;
+        default:
+            break;
+        }
+        benchmark::DoNotOptimize(v);
+        somme += static_cast<double>(v.isNull());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memory of a 1M-row view. First registered, so the heap is still fresh.
+
+long statusKo(const char* cle) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(cle))
+            return l.mid(static_cast<qsizetype>(std::strlen(cle))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Sets the peak (VmHWM) back to the present size, so the next peak is this benchmark's own.
+void remetPic() {
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void BM_Memoire_VueArticles(benchmark::State& state) {
+    dossier();
+    double somme = 0;
+    long vue = 0, marche = 0, positions = 0, lignes = 0;
+    for (auto _ : state) {
+        remetPic();
+        const long avant = statusKo("VmRSS:");
+        auto t = ouvreArticles();
+        lignes = t->recordCount();
+        vue = statusKo("VmHWM:") - avant;
+        for (t->first(); !t->eof(); t->next())
+            litChamps(*t, somme);
+        marche = statusKo("VmHWM:") - avant;
+        // What a window's refresh adds: the row id -> position map.
+        t->refresh();
+        positions = statusKo("VmHWM:") - avant;
+    }
+    state.counters["lignes"] = static_cast<double>(lignes);
+    state.counters["vue_Mo"] = static_cast<double>(vue) / 1024.0;
+    state.counters["parcours_Mo"] = static_cast<double>(marche) / 1024.0;
+    state.counters["refresh_Mo"] = static_cast<double>(positions) / 1024.0;
+    benchmark::DoNotOptimize(somme);
+}
+BENCHMARK(BM_Memoire_VueArticles)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---------------------------------------------------------------------------------------------
+// Index order and a range of one location.
+
+// Ready to show: index set, range set, first record read.
+void BM_Store_IndexPlageLieu_Prete(benchmark::State& state) {
+    auto t = ouvreArticles();
+    double somme = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t->setIndexName(QString());
+        state.ResumeTiming();
+        t->setIndexName(QStringLiteral("LIEU"));
+        t->setRange({QString::fromLatin1(kLieu)}, {QString::fromLatin1(kLieu)});
+        litChamps(*t, somme);
+    }
+    state.counters["lignes"] = t->recordCount();
+}
+BENCHMARK(BM_Store_IndexPlageLieu_Prete)->Unit(benchmark::kMillisecond);
+
+// Only the range changes, on an index already set (the store keeper picks another location).
+void BM_Store_PlageLieu_Changee(benchmark::State& state) {
+    auto t = ouvreArticles();
+    t->setIndexName(QStringLiteral("LIEU"));
+    double somme = 0;
+    bool b = false;
+    for (auto _ : state) {
+        const QString lieu = QString::fromLatin1((b = !b) ? kLieu : "C03");
+        t->setRange({lieu}, {lieu});
+        litChamps(*t, somme);
+    }
+}
+BENCHMARK(BM_Store_PlageLieu_Changee)->Unit(benchmark::kMillisecond);
+
+// The floor of being ready: the ordered row ids of the range in memory.
+void BM_Plancher_PlageLieu_Prete(benchmark::State& state) {
+    Base b(articleDef());
+    sqlite3_stmt* st = b.prepare(QStringLiteral("SELECT rowid FROM records WHERE \"LIEU\" = ? ORDER BY \"LIEU\", rowid"));
+    for (auto _ : state) {
+        std::vector<std::int64_t> rows;
+        sqlite3_bind_text(st, 1, kLieu, -1, SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rows.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_Plancher_PlageLieu_Prete)->Unit(benchmark::kMillisecond);
+
+void BM_Store_IndexPlageLieu_Parcours(benchmark::State& state) {
+    auto t = ouvreArticles();
+    double somme = 0;
+    std::int64_t lignes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t->setIndexName(QString());
+        state.ResumeTiming();
+        t->setIndexName(QStringLiteral("LIEU"));
+        t->setRange({QString::fromLatin1(kLieu)}, {QString::fromLatin1(kLieu)});
+        for (t->first(); !t->eof(); t->next()) {
+            litChamps(*t, somme);
+            ++lignes;
+        }
+    }
+    state.SetItemsProcessed(lignes);
+}
+BENCHMARK(BM_Store_IndexPlageLieu_Parcours)->Unit(benchmark::kMillisecond);
+
+void BM_Plancher_PlageLieu_Parcours(benchmark::State& state) {
+    Base b(articleDef());
+    sqlite3_stmt* st = b.prepare(
+        QStringLiteral("SELECT rowid,%1 FROM records WHERE \"LIEU\" = ? ORDER BY \"LIEU\", rowid").arg(colonnes(articleDef())));
+    const int n = sqlite3_column_count(st);
+    double somme = 0;
+    std::int64_t lignes = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(st, 1, kLieu, -1, SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            litColonnes(st, n, somme);
+            ++lignes;
+        }
+        sqlite3_reset(st);
+    }
+    benchmark::DoNotOptimize(somme);
+    state.SetItemsProcessed(lignes);
+}
+BENCHMARK(BM_Plancher_PlageLieu_Parcours)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Walking every article in key order, every field read; the view is computed again each time.
+
+void BM_Store_ParcoursTout(benchmark::State& state) {
+    auto t = ouvreArticles();
+    double somme = 0;
+    std::int64_t lignes = 0;
+    for (auto _ : state) {
+        t->setIndexName(QString());
+        for (t->first(); !t->eof(); t->next()) {
+            litChamps(*t, somme);
+            ++lignes;
+        }
+    }
+    state.SetItemsProcessed(lignes);
+}
+BENCHMARK(BM_Store_ParcoursTout)->Unit(benchmark::kMillisecond);
+
+void BM_Plancher_ParcoursTout(benchmark::State& state) {
+    Base b(articleDef());
+    sqlite3_stmt* st = b.prepare(
+        QStringLiteral("SELECT rowid,%1 FROM records ORDER BY \"CODE_ARTICLE\", rowid").arg(colonnes(articleDef())));
+    const int n = sqlite3_column_count(st);
+    double somme = 0;
+    std::int64_t lignes = 0;
+    for (auto _ : state) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            litColonnes(st, n, somme);
+            ++lignes;
+        }
+        sqlite3_reset(st);
+    }
+    benchmark::DoNotOptimize(somme);
+    state.SetItemsProcessed(lignes);
+}
+BENCHMARK(BM_Plancher_ParcoursTout)->Unit(benchmark::kMillisecond);
+
+void BM_PlancherQt_ParcoursTout(benchmark::State& state) {
+    Base b(articleDef());
+    sqlite3_stmt* st = b.prepare(
+        QStringLiteral("SELECT rowid,%1 FROM records ORDER BY \"CODE_ARTICLE\", rowid").arg(colonnes(articleDef())));
+    const int n = sqlite3_column_count(st);
+    double somme = 0;
+    std::int64_t lignes = 0;
+    for (auto _ : state) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            litColonnesQt(st, n, somme);
+            ++lignes;
+        }
+        sqlite3_reset(st);
+    }
+    benchmark::DoNotOptimize(somme);
+    state.SetItemsProcessed(lignes);
+}
+BENCHMARK(BM_PlancherQt_ParcoursTout)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Editing and posting 100,000 articles in one unit of work. Two iterations: +1 then -1.
+
+void BM_Store_Edition100000(benchmark::State& state) {
+    auto t = ouvreArticles();
+    const int quantite = t->definition().fieldIndex(QStringLiteral("QUANTITE"));
+    double delta = 1;
+    for (auto _ : state) {
+        store::UnitOfWork u;
+        int n = 0;
+        for (t->first(); !t->eof() && n < kEditions; t->next(), ++n) {
+            t->edit();
+            store::Field q = t->field(quantite);
+            q.setAsFloat(q.asFloat() + delta);
+            t->post();
+        }
+        u.commit();
+        delta = -delta;
+    }
+    state.SetItemsProcessed(state.iterations() * kEditions);
+}
+BENCHMARK(BM_Store_Edition100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The floor: the same rows read in key order, then 100,000 UPDATE ... WHERE rowid=? in one
+// transaction.
+void BM_Plancher_Edition100000(benchmark::State& state) {
+    Base b(articleDef());
+    sqlite3_stmt* lit = b.prepare(
+        QStringLiteral("SELECT rowid, \"QUANTITE\" FROM records ORDER BY \"CODE_ARTICLE\", rowid LIMIT %1").arg(kEditions));
+    sqlite3_stmt* ecrit = b.prepare(QStringLiteral("UPDATE records SET \"QUANTITE\" = ? WHERE rowid = ?"));
+    double delta = 1;
+    for (auto _ : state) {
+        b.exec("BEGIN IMMEDIATE");
+        std::vector<std::pair<std::int64_t, double>> lignes;
+        while (sqlite3_step(lit) == SQLITE_ROW)
+            lignes.emplace_back(sqlite3_column_int64(lit, 0), sqlite3_column_double(lit, 1));
+        sqlite3_reset(lit);
+        for (const auto& [row, q] : lignes) {
+            sqlite3_bind_double(ecrit, 1, q + delta);
+            sqlite3_bind_int64(ecrit, 2, row);
+            if (sqlite3_step(ecrit) != SQLITE_DONE)
+                state.SkipWithError("UPDATE");
+            sqlite3_reset(ecrit);
+        }
+        b.exec("COMMIT");
+        delta = -delta;
+    }
+    state.SetItemsProcessed(state.iterations() * kEditions);
+}
+BENCHMARK(BM_Plancher_Edition100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---------------------------------------------------------------------------------------------
+// Opening the nineteen tables.
+
+void BM_Store_OuvertureDixNeufTables(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<store::Table>> handles;
+        for (const auto& def : tables::all()) {
+            auto t = std::make_unique<store::Table>(def);
+            t->setFolder(dossier());
+            t->open();
+            handles.push_back(std::move(t));
+        }
+        benchmark::DoNotOptimize(handles.data());
+        state.PauseTiming();
+        handles.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Store_OuvertureDixNeufTables)->Unit(benchmark::kMillisecond);
+
+void BM_Plancher_OuvertureDixNeufTables(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Base>> bases;
+        for (const auto& def : tables::all()) {
+            bases.push_back(std::make_unique<Base>(def));
+            benchmark::DoNotOptimize(bases.back()->prepare(QStringLiteral("SELECT rowid,%1 FROM records").arg(colonnes(def))));
+        }
+        state.PauseTiming();
+        bases.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Plancher_OuvertureDixNeufTables)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    regional::pinLocale(QStringLiteral("fr_FR"));
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::fprintf(stderr, "Dossier : %s\n", qPrintable(dossier()));
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
