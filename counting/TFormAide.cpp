@@ -1,7 +1,7 @@
 #include "counting/TFormAide.h"
 #include "ui_TFormAide.h"
 
-#include "counting/ProgramFolder.h"
+#include "shared/settings/ProgramFolder.h"
 #include "shared/Cp1252.h"
 #include "shared/Presenter.h"
 
@@ -20,7 +20,7 @@ TFormAide::~TFormAide() = default;
 QString TFormAide::texte() const { return ui->Memo1->toPlainText(); }
 
 void TFormAide::FormCreate() {
-    QFile f(QDir(dossierProgramme()).filePath(QStringLiteral("InvAide")));
+    QFile f(QDir(settings::programDir()).filePath(QStringLiteral("InvAide")));
     if (!f.open(QIODevice::ReadOnly)) {
         MessageErreur(QStringLiteral("Impossible d'ouvrir le fichier %1 : %2")
                           .arg(QDir::toNativeSeparators(f.fileName()), f.errorString()));

@@ -1,5 +1,5 @@
 // recens32: the counting tool.
-#include "counting/QtPresenter.h"
+#include "shared/gui/QtPresenter.h"
 #include "counting/SingleInstance.h"
 #include "counting/TForm1.h"
 

@@ -1,6 +1,7 @@
 #include "core/app/TFormPrincipale.h"
 #include "core/data/TDataModuleBramVale.h"
-#include "core/settings/ProgramFolder.h"
+#include "shared/gui/QtPresenter.h"
+#include "shared/settings/ProgramFolder.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bramvale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Gestion d'un stock-outil"));
+    QtPresenter boites;
+    setPresenter(&boites);
     int rc = 0;
     {
         // The data module outlives the windows: it closes the tables when the program ends.
@@ -18,5 +21,6 @@ int main(int argc, char** argv) {
         fenetre.show();
         rc = QApplication::exec();
     }
+    setPresenter(nullptr);
     return rc;
 }

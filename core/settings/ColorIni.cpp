@@ -1,6 +1,6 @@
 #include "core/settings/ColorIni.h"
 
-#include "core/settings/ProgramFolder.h"
+#include "shared/settings/ProgramFolder.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "core/settings/DataFolderFiles.h"
 
-#include "core/settings/ProgramFolder.h"
+#include "shared/settings/ProgramFolder.h"
 #include "core/settings/RecordFiles.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "counting/QtPresenter.h"
+#include "shared/gui/QtPresenter.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "core/settings/ProgramFolder.h"
+#include "shared/settings/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

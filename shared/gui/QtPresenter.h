@@ -2,7 +2,7 @@
 
 #include "shared/Presenter.h"
 
-// The counting tool's presenter: Qt message boxes, input box, file and folder choosers.
+// The programs' presenter: Qt message boxes, input box, file, folder and colour choosers.
 class QtPresenter final : public Presenter {
 public:
     void showMessage(Message kind, const QString& text) override;
