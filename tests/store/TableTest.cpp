@@ -253,3 +253,25 @@ TEST_F(StoreTest, FilesThatAreNotTablesGiveAClearError) {
     missing.setFolder(dir.file(QStringLiteral("nowhere")));
     EXPECT_THROW(missing.open(), StoreError);
 }
+
+TEST_F(StoreTest, SuspendedUpdatesTellTheScreenOnceAtTheEnd) {
+    auto t = openParts();
+    std::vector<Table::Event> events;
+    const int id = t->addObserver([&](Table::Event e) { events.push_back(e); });
+    t->disableControls();
+    addSample(*t);
+    t->setFilter(QStringLiteral("QTE > 0"));
+    t->setFiltered(true);
+    EXPECT_TRUE(events.empty());
+    t->enableControls();
+    EXPECT_EQ(events, std::vector<Table::Event>{Table::Event::DataSetChanged});
+    events.clear();
+    t->next();
+    EXPECT_EQ(events, std::vector<Table::Event>{Table::Event::Scrolled});
+    t->removeObserver(id);
+    t->next();
+    EXPECT_EQ(events.size(), 1u);
+    // Field names match without regard to case.
+    EXPECT_EQ(t->field(QStringLiteral("date_sortie")).name(), QStringLiteral("DATE_SORTIE"));
+    EXPECT_FALSE(t->findField(QStringLiteral("DATE")));
+}
