@@ -72,7 +72,9 @@ class Base {
 public:
     explicit Base(const store::TableDef& def) {
         const QString path = store::TableFile::find(dossier(), def.fileName);
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        // Single-threaded like the store's connections, so neither pays for SQLite's mutexes.
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db_));
         exec("PRAGMA journal_mode=DELETE");
         exec("PRAGMA synchronous=FULL");
