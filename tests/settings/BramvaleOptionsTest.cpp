@@ -1,5 +1,5 @@
 #include "core/settings/BramvaleOptions.h"
-#include "core/settings/ProgramFolder.h"
+#include "shared/settings/ProgramFolder.h"
 #include "core/settings/VersionText.h"
 
 #include "tests/settings/FileBytes.h"
