@@ -71,7 +71,8 @@ int cree(const QStringList& args) {
         quoi = QStringLiteral(", %1 articles et %2 mouvements").arg(contenu.articles).arg(contenu.historique);
     ecrit(stdout, QStringLiteral("Dossier de données créé : %1 (19 tables%2) en %3 s")
                       .arg(QDir::toNativeSeparators(dir), quoi)
-                      .arg(static_cast<double>(chrono.elapsed()) / 1000.0, 0, 'f', 1));
+                      .arg(QString::number(static_cast<double>(chrono.elapsed()) / 1000.0, 'f', 1)
+                               .replace(QLatin1Char('.'), QLatin1Char(','))));
     return 0;
 }
 
