@@ -155,6 +155,7 @@ bool Connection::beginWrite() {
     // instead of waiting for the other program.
     exec(QStringLiteral("BEGIN IMMEDIATE"));
     inTransaction_ = true;
+    ++txSerial_;
     if (UnitOfWork::active()) {
         // The unit of work commits or rolls back this file with the others.
         UnitOfWork::enlist(shared_from_this());
@@ -239,6 +240,12 @@ QString Statement::text(int col) const {
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt_, col)) : QString();
 }
+const char* Statement::rawText(int col, int& size) const {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    size = sqlite3_column_bytes(stmt_, col);
+    return t;
+}
+
 bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 
 } // namespace store

@@ -42,6 +42,8 @@ public:
     std::int64_t dataVersion();
 
     bool inTransaction() const { return inTransaction_; }
+    // Numbers each write transaction; 0 outside one.
+    std::uint64_t txSerial() const { return inTransaction_ ? txSerial_ : 0; }
     // Starts a write transaction unless one is open (a unit of work's); true when the caller owns it.
     bool beginWrite();
     void commit();
@@ -55,6 +57,7 @@ private:
     std::uint64_t changes_ = 0;
     std::uint64_t epoch_ = 0;
     bool inTransaction_ = false;
+    std::uint64_t txSerial_ = 0;
 };
 
 // Binds, steps and always resets a cached statement, so no read is left holding a lock.
@@ -79,6 +82,8 @@ public:
     std::int64_t int64(int col) const;
     double real(int col) const;
     QString text(int col) const;
+    // The UTF-8 bytes of a text column, valid until the next step.
+    const char* rawText(int col, int& size) const;
     bool isNull(int col) const;
 
 private:

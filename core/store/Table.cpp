@@ -26,6 +26,27 @@ QString blockSql(const QString& columns) {
     return q + QLatin1Char(')');
 }
 
+// ISO dates by hand: the Qt conversions cost more than reading the whole row.
+QString isoDate(const QDate& d) {
+    int y = 0, m = 0, dd = 0;
+    d.getDate(&y, &m, &dd);
+    if (y < 0 || y > 9999)
+        return d.toString(Qt::ISODate);
+    char b[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                  char('0' + m / 10),   char('0' + m % 10),       '-',                     char('0' + dd / 10),
+                  char('0' + dd % 10)};
+    return QString::fromLatin1(b, 10);
+}
+
+QDate parseIsoDate(const char* t, int n) {
+    auto digit = [&](int i) { return t[i] >= '0' && t[i] <= '9'; };
+    if (n == 10 && t[4] == '-' && t[7] == '-' && digit(0) && digit(1) && digit(2) && digit(3) && digit(5) &&
+        digit(6) && digit(8) && digit(9))
+        return QDate((t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0'),
+                     (t[5] - '0') * 10 + (t[6] - '0'), (t[8] - '0') * 10 + (t[9] - '0'));
+    return QDate::fromString(QString::fromUtf8(t, n), Qt::ISODate);
+}
+
 bool isNumeric(FieldType t) { return t != FieldType::Text && t != FieldType::Memo && t != FieldType::Date; }
 
 // The value of a field as the handle keeps it: QString, double, qlonglong (currency in
@@ -64,7 +85,7 @@ QVariant toStorage(const FieldDef& f, const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return {};
     if (f.type == FieldType::Date)
-        return v.toDate().toString(Qt::ISODate);
+        return isoDate(v.toDate());
     return v;
 }
 
@@ -77,8 +98,8 @@ int compareValues(const QVariant& a, const QVariant& b, bool numeric) {
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     // Dates compare as their ISO text, texts as SQLite's binary collation (code point order).
-    const QString x = a.typeId() == QMetaType::QDate ? a.toDate().toString(Qt::ISODate) : a.toString();
-    const QString y = b.typeId() == QMetaType::QDate ? b.toDate().toString(Qt::ISODate) : b.toString();
+    const QString x = a.typeId() == QMetaType::QDate ? isoDate(a.toDate()) : a.toString();
+    const QString y = b.typeId() == QMetaType::QDate ? isoDate(b.toDate()) : b.toString();
     const int c = x.compare(y, Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -256,12 +277,34 @@ void Table::loadDescription() {
     columns_ = def_.storedColumns();
     columnField_.clear();
     fieldByName_.clear();
-    for (size_t i = 0; i < def_.fields.size(); ++i)
+    calcFields_.clear();
+    quoted_.clear();
+    for (size_t i = 0; i < def_.fields.size(); ++i) {
         fieldByName_.emplace(def_.fields[i].name.toLower(), static_cast<int>(i));
+        if (def_.fields[i].calculated)
+            calcFields_.push_back(static_cast<int>(i));
+    }
+    selectSql_.clear();
+    QStringList insertCols, compare;
     for (const auto& c : columns_) {
         const int fi = def_.fieldIndex(c.name);
         columnField_.push_back(fi >= 0 && !def_.fields[static_cast<size_t>(fi)].calculated ? fi : -1);
+        quoted_ << quoteIdentifier(c.name);
+        selectSql_ += QLatin1Char(',') + quoted_.back();
+        if (columnField_.back() >= 0) {
+            if (c.type != FieldType::AutoInc)
+                insertCols << quoted_.back();
+            compare << quoted_.back() + QStringLiteral(" IS ?");
+        }
     }
+    blockSql_ = blockSql(selectSql_);
+    QStringList marks;
+    for (qsizetype i = 0; i < insertCols.size(); ++i)
+        marks << QStringLiteral("?");
+    insertSql_ = insertCols.isEmpty() ? QStringLiteral("INSERT INTO records DEFAULT VALUES")
+                                      : QStringLiteral("INSERT INTO records (%1) VALUES (%2)")
+                                            .arg(insertCols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    compareSql_ = compare.join(QStringLiteral(" AND "));
 }
 
 void Table::close() {
@@ -271,14 +314,19 @@ void Table::close() {
         cancel();
     state_ = State::Inactive;
     rows_.clear();
+    rows_.shrink_to_fit();
     positionByRow_.clear();
-    block_ = Block{};
+    positionByRow_.shrink_to_fit();
+    block_.reset();
+    shown_.reset();
     current_.clear();
+    buffered_ = false;
     pos_ = -1;
     bof_ = eof_ = true;
     lock_.reset();
     conn_.reset();
     viewValid_ = false;
+    lazyFirst_ = false;
     notify(Event::DataSetChanged);
     notifyDetails();
 }
@@ -318,9 +366,12 @@ std::optional<Field> Table::findField(const QString& name) {
 
 const QVariant& Table::valueAt(int field) const {
     static const QVariant none;
-    if (field < 0 || static_cast<size_t>(field) >= current_.size())
+    if (field < 0 || static_cast<size_t>(field) >= def_.fields.size())
         return none;
-    return current_[static_cast<size_t>(field)];
+    const auto i = static_cast<size_t>(field);
+    if (buffered_ || def_.fields[i].calculated)
+        return i < current_.size() ? current_[i] : none;
+    return shown_ && i < shown_->size() ? (*shown_)[i] : none;
 }
 
 void Table::setValueAt(int field, const QVariant& v) {
@@ -331,7 +382,7 @@ void Table::setValueAt(int field, const QVariant& v) {
 void Table::setBufferAt(int field, const QVariant& v) {
     requireOpen();
     const FieldDef& f = def_.fields[static_cast<size_t>(field)];
-    if (!f.calculated && state_ != State::Edit && state_ != State::Insert)
+    if (!f.calculated && !buffered_)
         throw StoreError(StoreError::Kind::WrongState,
                          QStringLiteral("La table \"%1\" n'est pas en mode édition ou insertion.").arg(fileName_));
     if (current_.size() != def_.fields.size())
@@ -352,13 +403,6 @@ const FieldDef* Table::storedField(const QString& name) const {
     return nullptr;
 }
 
-QString Table::selectColumns() const {
-    QString s;
-    for (const auto& c : columns_)
-        s += QLatin1Char(',') + quoteIdentifier(c.name);
-    return s;
-}
-
 void Table::readRow(Statement& st, int firstCol, Record& r) const {
     r.assign(def_.fields.size(), QVariant());
     for (size_t i = 0; i < columns_.size(); ++i) {
@@ -369,21 +413,36 @@ void Table::readRow(Statement& st, int firstCol, Record& r) const {
         if (st.isNull(col))
             continue;
         QVariant& out = r[static_cast<size_t>(fi)];
+        int n = 0;
         switch (columns_[i].type) {
         case FieldType::Text:
-        case FieldType::Memo:
-            out = st.text(col);
+        case FieldType::Memo: {
+            const char* t = st.rawText(col, n);
+            out = QString::fromUtf8(t, n);
             break;
+        }
         case FieldType::Float:
             out = st.real(col);
             break;
-        case FieldType::Date:
-            out = QDate::fromString(st.text(col), Qt::ISODate);
+        case FieldType::Date: {
+            const char* t = st.rawText(col, n);
+            out = parseIsoDate(t, n);
             break;
+        }
         default:
             out = static_cast<qlonglong>(st.int64(col));
         }
     }
+}
+
+std::shared_ptr<const Table::Record> Table::readRecord(std::int64_t rowid) {
+    Statement st(*conn_, QStringLiteral("SELECT rowid%1 FROM records WHERE rowid=?").arg(selectSql_));
+    st.bind(1, rowid);
+    if (!st.step())
+        return nullptr;
+    auto r = std::make_shared<Record>();
+    readRow(st, 1, *r);
+    return r;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -577,7 +636,8 @@ QString Table::viewConditions(QVariantList& params) const {
 void Table::invalidateView() {
     viewValid_ = false;
     positionMapValid_ = false;
-    block_ = Block{};
+    lazyFirst_ = false;
+    block_.reset();
 }
 
 void Table::ensureView() {
@@ -606,7 +666,8 @@ void Table::computeView() {
     const bool hook = filtered_ && onFilterRecord;
     // Without a record hook only row ids are read; with one, whole records for the hook.
     const QString sql = QStringLiteral("SELECT rowid%1 FROM records%2 ORDER BY %3")
-                            .arg(hook ? selectColumns() : QString(), where, order);
+                            .arg(hook ? selectSql_ : QString(), where, order);
+    const std::int64_t lazyRow = lazyFirst_ ? currentRow_ : 0;
     rows_.clear();
     {
         Statement st(*conn_, sql);
@@ -616,14 +677,17 @@ void Table::computeView() {
             while (st.step())
                 rows_.push_back(st.int64(0));
         } else {
-            Record saved = std::move(current_);
-            const std::int64_t savedRow = currentRow_;
-            Record r;
             std::vector<std::pair<std::int64_t, Record>> candidates;
+            Record r;
             while (st.step()) {
                 readRow(st, 1, r);
                 candidates.emplace_back(st.int64(0), r);
             }
+            // The hook reads the candidate as the current record.
+            Record saved = std::move(current_);
+            const bool savedBuffered = buffered_;
+            const std::int64_t savedRow = currentRow_;
+            buffered_ = true;
             for (auto& [row, rec] : candidates) {
                 current_ = std::move(rec);
                 currentRow_ = row;
@@ -632,14 +696,23 @@ void Table::computeView() {
                     rows_.push_back(row);
             }
             current_ = std::move(saved);
+            buffered_ = savedBuffered;
             currentRow_ = savedRow;
         }
     }
     viewValid_ = true;
     positionMapValid_ = false;
-    block_ = Block{};
+    block_.reset();
     seenChanges_ = conn_->changes();
     seenEpoch_ = conn_->epoch();
+    if (lazyFirst_) {
+        // The cursor was on the first record, found alone: it keeps its record.
+        lazyFirst_ = false;
+        const int p = positionOf(lazyRow);
+        pos_ = p >= 0 ? p : (rows_.empty() ? -1 : 0);
+        if (p < 0 && !buffered_)
+            loadCurrent();
+    }
 }
 
 void Table::refresh() {
@@ -659,97 +732,102 @@ void Table::refresh() {
 int Table::positionOf(std::int64_t rowid) {
     ensureView();
     if (!positionMapValid_) {
-        positionByRow_.clear();
-        positionByRow_.reserve(rows_.size());
+        positionByRow_.resize(rows_.size());
         for (size_t i = 0; i < rows_.size(); ++i)
-            positionByRow_.emplace(rows_[i], static_cast<int>(i));
+            positionByRow_[i] = {rows_[i], static_cast<int>(i)};
+        std::sort(positionByRow_.begin(), positionByRow_.end());
         positionMapValid_ = true;
     }
-    auto it = positionByRow_.find(rowid);
-    return it == positionByRow_.end() ? -1 : it->second;
+    auto it = std::lower_bound(positionByRow_.begin(), positionByRow_.end(), std::make_pair(rowid, -1));
+    return it != positionByRow_.end() && it->first == rowid ? it->second : -1;
 }
 
 void Table::fetchBlock(int start) {
-    static thread_local QHash<QString, QString> sqlCache;
-    const QString cols = selectColumns();
-    auto it = sqlCache.find(cols);
-    if (it == sqlCache.end())
-        it = sqlCache.insert(cols, blockSql(cols));
     const int n = std::min(kBlock, static_cast<int>(rows_.size()) - start);
-    block_.start = start;
-    block_.changes = conn_->changes();
-    block_.records.assign(static_cast<size_t>(n), Record());
-    std::vector<std::pair<std::int64_t, int>> wanted;
-    wanted.reserve(static_cast<size_t>(n));
-    Statement st(*conn_, *it);
+    auto b = std::make_shared<Block>();
+    b->start = start;
+    b->changes = conn_->changes();
+    b->txSerial = conn_->txSerial();
+    b->records.resize(static_cast<size_t>(n));
+    std::pair<std::int64_t, int> wanted[kBlock];
+    Statement st(*conn_, blockSql_);
     for (int i = 0; i < kBlock; ++i) {
         if (i < n) {
-            st.bind(i + 1, rows_[static_cast<size_t>(start + i)]);
-            wanted.emplace_back(rows_[static_cast<size_t>(start + i)], i);
+            const std::int64_t row = rows_[static_cast<size_t>(start + i)];
+            st.bind(i + 1, row);
+            wanted[i] = {row, i};
         } else {
             st.bindNull(i + 1);
         }
     }
-    std::sort(wanted.begin(), wanted.end());
+    std::sort(wanted, wanted + n);
     while (st.step()) {
         const std::int64_t row = st.int64(0);
-        auto w = std::lower_bound(wanted.begin(), wanted.end(), std::make_pair(row, -1));
-        // A row id can appear once in a view; still fill every slot that names it.
-        for (; w != wanted.end() && w->first == row; ++w)
-            readRow(st, 1, block_.records[static_cast<size_t>(w->second)]);
+        auto* w = std::lower_bound(wanted, wanted + n, std::make_pair(row, -1));
+        // A row id appears once in a view; still fill every slot that names it.
+        for (; w != wanted + n && w->first == row; ++w)
+            readRow(st, 1, b->records[static_cast<size_t>(w->second)]);
     }
+    block_ = std::move(b);
 }
 
-const Table::Record* Table::recordAt(int pos) {
+bool Table::blockHolds(int pos) const {
+    return block_ && pos >= block_->start && pos < block_->start + static_cast<int>(block_->records.size());
+}
+
+std::shared_ptr<const Table::Record> Table::recordAt(int pos) {
     if (pos < 0 || pos >= static_cast<int>(rows_.size()))
         return nullptr;
-    if (block_.start < 0 || pos < block_.start || pos >= block_.start + static_cast<int>(block_.records.size()) ||
-        block_.changes != conn_->changes())
+    if (!blockHolds(pos) || block_->changes != conn_->changes())
         fetchBlock(pos - pos % kBlock);
-    return &block_.records[static_cast<size_t>(pos - block_.start)];
+    // Shares the block: no copy of the record.
+    return std::shared_ptr<const Record>(block_, &block_->records[static_cast<size_t>(pos - block_->start)]);
 }
 
 void Table::calculate(Record& r) {
-    if (!onCalcFields)
+    if (!onCalcFields || calcFields_.empty())
         return;
+    if (r.size() != def_.fields.size())
+        r.resize(def_.fields.size());
     const State saved = state_;
-    Record* savedPtr = nullptr;
-    Record tmp;
-    if (&r != &current_) {
-        tmp = std::move(current_);
-        current_ = std::move(r);
-        savedPtr = &r;
-    }
     state_ = State::CalcFields;
     try {
         onCalcFields(*this);
     } catch (...) {
         state_ = saved;
-        if (savedPtr) {
-            *savedPtr = std::move(current_);
-            current_ = std::move(tmp);
-        }
         throw;
     }
     state_ = saved;
-    if (savedPtr) {
-        *savedPtr = std::move(current_);
-        current_ = std::move(tmp);
-    }
 }
 
 void Table::loadCurrent() {
-    const Record* r = recordAt(pos_);
-    if (!r) {
+    buffered_ = false;
+    shown_ = recordAt(pos_);
+    currentRow_ = shown_ ? rows_[static_cast<size_t>(pos_)] : 0;
+    if (shown_ && shown_->empty())
+        shown_.reset(); // removed by another program meanwhile
+    if (current_.size() != def_.fields.size())
         current_.assign(def_.fields.size(), QVariant());
-        currentRow_ = 0;
+    for (int i : calcFields_)
+        current_[static_cast<size_t>(i)] = def_.fields[static_cast<size_t>(i)].defaultValue;
+    if (shown_)
+        calculate(current_);
+}
+
+void Table::reloadCurrent() {
+    if (viewValid_) {
+        setPosition(pos_, false);
         return;
     }
-    current_ = *r;
-    if (current_.empty())
-        current_.assign(def_.fields.size(), QVariant()); // removed by another program meanwhile
-    currentRow_ = rows_[static_cast<size_t>(pos_)];
-    calculate(current_);
+    // Only the first record is known: read it again by itself.
+    buffered_ = false;
+    shown_ = currentRow_ ? readRecord(currentRow_) : nullptr;
+    if (current_.size() != def_.fields.size())
+        current_.assign(def_.fields.size(), QVariant());
+    for (int i : calcFields_)
+        current_[static_cast<size_t>(i)] = def_.fields[static_cast<size_t>(i)].defaultValue;
+    if (shown_)
+        calculate(current_);
 }
 
 void Table::setPosition(int pos, bool fireScroll) {
@@ -776,10 +854,44 @@ void Table::first() {
     checkFileChanged();
     if (beforeScroll)
         beforeScroll(*this);
-    ensureView();
-    setPosition(0);
+    if (!viewValid_ && !(filtered_ && onFilterRecord)) {
+        firstLazily();
+    } else {
+        ensureView();
+        setPosition(0);
+    }
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = pos_ < 0;
+}
+
+void Table::firstLazily() {
+    // The first record alone: opening a table or changing its order or range costs one
+    // indexed look-up; the row-id list is built when a move or a count needs it.
+    QVariantList params;
+    const QString where = viewConditions(params);
+    QString order;
+    for (const QString& f : orderFields_)
+        order += quoteIdentifier(f) + QLatin1Char(',');
+    order += QStringLiteral("rowid");
+    std::int64_t row = 0;
+    {
+        Statement st(*conn_, QStringLiteral("SELECT rowid FROM records%1 ORDER BY %2 LIMIT 1").arg(where, order));
+        for (qsizetype i = 0; i < params.size(); ++i)
+            st.bindVariant(static_cast<int>(i + 1), params[i]);
+        if (st.step())
+            row = st.int64(0);
+    }
+    rows_.clear();
+    block_.reset();
+    positionMapValid_ = false;
+    seenChanges_ = conn_->changes();
+    seenEpoch_ = conn_->epoch();
+    currentRow_ = row;
+    pos_ = row ? 0 : -1;
+    lazyFirst_ = row != 0;
+    viewValid_ = row == 0; // an empty view is complete
+    reloadCurrent();
+    afterMove();
 }
 
 void Table::last() {
@@ -817,7 +929,12 @@ int Table::moveBy(int n) {
     return moved;
 }
 
-bool Table::isEmpty() { return recordCount() == 0; }
+bool Table::isEmpty() {
+    requireOpen();
+    if (lazyFirst_)
+        return false; // the first record was found
+    return recordCount() == 0;
+}
 
 int Table::recordCount() {
     requireOpen();
@@ -830,7 +947,8 @@ int Table::recNo() {
     requireOpen();
     if (state_ == State::Insert)
         return 0;
-    ensureView();
+    if (!lazyFirst_)
+        ensureView();
     return pos_ < 0 ? 0 : pos_ + 1;
 }
 
@@ -869,19 +987,27 @@ void Table::refreshRecord() {
     requireOpen();
     if (pos_ < 0 || currentRow_ == 0)
         return;
-    Statement st(*conn_, QStringLiteral("SELECT rowid%1 FROM records WHERE rowid=?").arg(selectColumns()));
-    st.bind(1, currentRow_);
-    if (!st.step())
+    auto r = readRecord(currentRow_);
+    if (!r)
         throw StoreError(StoreError::Kind::RecordChanged,
                          QStringLiteral("L'enregistrement a été supprimé par un autre utilisateur."));
-    Record r;
-    readRow(st, 1, r);
     // The cached copy follows, so the next read agrees with the file.
-    if (block_.start >= 0 && pos_ >= block_.start && pos_ < block_.start + static_cast<int>(block_.records.size()))
-        block_.records[static_cast<size_t>(pos_ - block_.start)] = r;
-    current_ = std::move(r);
-    if (state_ == State::Edit)
-        original_ = current_;
+    if (viewValid_ && blockHolds(pos_) && rows_[static_cast<size_t>(pos_)] == currentRow_) {
+        auto& slot = block_->records[static_cast<size_t>(pos_ - block_->start)];
+        slot = *r;
+        r = std::shared_ptr<const Record>(block_, &slot);
+    }
+    originTx_ = conn_->txSerial();
+    originChanges_ = conn_->changes();
+    if (buffered_) {
+        for (size_t i = 0; i < r->size(); ++i)
+            if (!def_.fields[i].calculated)
+                current_[i] = (*r)[i];
+        if (state_ == State::Edit)
+            original_ = current_;
+    } else {
+        shown_ = r;
+    }
     calculate(current_);
     notify(Event::RecordChanged);
 }
@@ -1229,7 +1355,7 @@ void Table::insert() {
         beforeScroll(*this);
     current_ = defaultRecord();
     applyMasterValues(current_);
-    currentRow_ = 0;
+    buffered_ = true;
     state_ = State::Insert;
     modified_ = false;
     calculate(current_);
@@ -1244,7 +1370,8 @@ void Table::edit() {
         return;
     if (access_ == Access::ReadOnly)
         throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("La table \"%1\" est en lecture seule.").arg(fileName_));
-    ensureView();
+    if (!lazyFirst_)
+        ensureView();
     if (pos_ < 0) {
         // Editing an empty table starts a new record, as the data-aware controls do.
         insert();
@@ -1253,11 +1380,21 @@ void Table::edit() {
     // Start from the record as it is in the file now, which the post compares against. The copy
     // in hand is good when nobody, here or in another program, wrote the file since it was read.
     const std::int64_t version = conn_->dataVersion();
-    if (version != seenDataVersion_ || block_.changes != conn_->changes() || current_.size() != def_.fields.size()) {
+    const bool fresh = shown_ && version == seenDataVersion_ && block_ && blockHolds(pos_) &&
+                       block_->changes == conn_->changes();
+    if (fresh) {
+        originTx_ = block_->txSerial;
+        originChanges_ = conn_->changes();
+    } else {
         seenDataVersion_ = version;
         refreshRecord();
     }
+    const Record calc = current_;
+    current_ = *shown_;
+    for (int i : calcFields_)
+        current_[static_cast<size_t>(i)] = calc[static_cast<size_t>(i)];
     original_ = current_;
+    buffered_ = true;
     state_ = State::Edit;
     modified_ = false;
     notify(Event::StateChanged);
@@ -1269,8 +1406,7 @@ void Table::cancel() {
         return;
     state_ = State::Browse;
     modified_ = false;
-    ensureView();
-    setPosition(pos_, false);
+    reloadCurrent();
     notify(Event::StateChanged);
     notify(Event::RecordChanged);
     notifyDetails();
@@ -1302,66 +1438,49 @@ std::int64_t Table::writeRecord() {
     const bool own = conn_->beginWrite();
     try {
         std::int64_t rowid = currentRow_;
-        QStringList cols;
-        std::vector<QVariant> values;
-        for (size_t i = 0; i < columns_.size(); ++i) {
-            const int fi = columnField_[i];
-            if (fi < 0)
-                continue;
-            const FieldDef& f = def_.fields[static_cast<size_t>(fi)];
-            const QVariant& v = current_[static_cast<size_t>(fi)];
-            if (f.type == FieldType::AutoInc && (state_ == State::Insert || v.isNull()))
-                continue; // the store numbers new records, the program never does
-            cols << quoteIdentifier(columns_[i].name);
-            values.push_back(toStorage(f, v));
-        }
         if (state_ == State::Insert) {
-            QStringList marks;
-            for (qsizetype i = 0; i < cols.size(); ++i)
-                marks << QStringLiteral("?");
-            Statement st(*conn_, cols.isEmpty() ? QStringLiteral("INSERT INTO records DEFAULT VALUES")
-                                                : QStringLiteral("INSERT INTO records (%1) VALUES (%2)")
-                                                      .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-            for (size_t i = 0; i < values.size(); ++i)
-                st.bindVariant(static_cast<int>(i + 1), values[i]);
+            Statement st(*conn_, insertSql_);
+            int n = 1;
+            for (size_t i = 0; i < columns_.size(); ++i) {
+                const int fi = columnField_[i];
+                if (fi < 0 || columns_[i].type == FieldType::AutoInc)
+                    continue; // the store numbers new records, the program never does
+                const FieldDef& f = def_.fields[static_cast<size_t>(fi)];
+                st.bindVariant(n++, toStorage(f, current_[static_cast<size_t>(fi)]));
+            }
             st.run();
             rowid = sqlite3_last_insert_rowid(conn_->db());
         } else {
-            // Compare on post: the record is written only if it is still what this handle read when
-            // editing began; one statement does both.
-            QStringList sets, same;
+            QString sets;
             std::vector<QVariant> params;
-            for (size_t i = 0, v = 0; i < columns_.size(); ++i) {
+            for (size_t i = 0; i < columns_.size(); ++i) {
                 const int fi = columnField_[i];
                 if (fi < 0)
                     continue;
-                const FieldDef& f = def_.fields[static_cast<size_t>(fi)];
-                if (f.type == FieldType::AutoInc && current_[static_cast<size_t>(fi)].isNull())
+                const auto k = static_cast<size_t>(fi);
+                if (current_[k] == original_[k])
                     continue;
-                const QVariant& before = original_[static_cast<size_t>(fi)];
-                if (current_[static_cast<size_t>(fi)] != before) {
-                    sets << cols[static_cast<qsizetype>(v)] + QStringLiteral("=?");
-                    params.push_back(values[v]);
-                }
-                ++v;
+                sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + quoted_[static_cast<qsizetype>(i)] +
+                        QStringLiteral("=?");
+                params.push_back(toStorage(def_.fields[k], current_[k]));
             }
             if (!sets.isEmpty()) {
-                std::vector<QVariant> where;
-                for (size_t i = 0; i < columns_.size(); ++i) {
-                    const int fi = columnField_[i];
-                    if (fi < 0)
-                        continue;
-                    same << quoteIdentifier(columns_[i].name) + QStringLiteral(" IS ?");
-                    where.push_back(toStorage(def_.fields[static_cast<size_t>(fi)], original_[static_cast<size_t>(fi)]));
-                }
-                Statement st(*conn_, QStringLiteral("UPDATE records SET %1 WHERE rowid=? AND %2")
-                                         .arg(sets.join(QLatin1Char(',')), same.join(QStringLiteral(" AND "))));
+                // Compare on post: the record is written only if it is still what this handle read
+                // when editing began. Read inside this very write transaction, with no write of this
+                // program since, it cannot have changed: the compare is left out.
+                const bool safe = originTx_ != 0 && originTx_ == conn_->txSerial() &&
+                                  originChanges_ == conn_->changes();
+                Statement st(*conn_, QStringLiteral("UPDATE records SET %1 WHERE rowid=?%2")
+                                         .arg(sets, safe ? QString() : QStringLiteral(" AND ") + compareSql_));
                 int n = 1;
-                for (const auto& p : params)
-                    st.bindVariant(n++, p);
+                for (const auto& v : params)
+                    st.bindVariant(n++, v);
                 st.bind(n++, currentRow_);
-                for (const auto& p : where)
-                    st.bindVariant(n++, p);
+                if (!safe)
+                    for (size_t i = 0; i < columns_.size(); ++i)
+                        if (const int fi = columnField_[i]; fi >= 0)
+                            st.bindVariant(n++, toStorage(def_.fields[static_cast<size_t>(fi)],
+                                                          original_[static_cast<size_t>(fi)]));
                 st.run();
                 if (sqlite3_changes(conn_->db()) == 0) {
                     Statement ex(*conn_, QStringLiteral("SELECT 1 FROM records WHERE rowid=?"));
@@ -1420,23 +1539,25 @@ void Table::post() {
             }
         }
     }
+    const bool blockWasFresh = block_ && block_->changes == conn_->changes();
     conn_->noteChange();
     state_ = State::Browse;
     modified_ = false;
     if (moved) {
+        buffered_ = false;
         placeAfterWrite(rowid, isNew);
     } else {
-        // Same place: refresh the cached copy so the next read sees what was written.
-        if (block_.start >= 0 && pos_ >= block_.start && pos_ < block_.start + static_cast<int>(block_.records.size())) {
-            Record& cached = block_.records[static_cast<size_t>(pos_ - block_.start)];
+        // Same place: the cached copy takes what was written, so the next read needs no query.
+        if (blockWasFresh && viewValid_ && blockHolds(pos_) && rows_[static_cast<size_t>(pos_)] == rowid) {
+            Record& cached = block_->records[static_cast<size_t>(pos_ - block_->start)];
             for (size_t i = 0; i < cached.size() && i < current_.size(); ++i)
                 if (!def_.fields[i].calculated)
                     cached[i] = current_[i];
-            block_.changes = conn_->changes();
+            block_->changes = conn_->changes();
         }
         seenChanges_ = conn_->changes();
         currentRow_ = rowid;
-        calculate(current_);
+        reloadCurrent();
     }
     notify(Event::StateChanged);
     notify(Event::RecordChanged);
@@ -1454,17 +1575,19 @@ bool Table::passesView(std::int64_t rowid) {
     if (!st.step())
         return false;
     if (filtered_ && onFilterRecord) {
-        Record saved = current_;
-        const std::int64_t savedRow = currentRow_;
-        Statement rd(*conn_, QStringLiteral("SELECT rowid%1 FROM records WHERE rowid=?").arg(selectColumns()));
-        rd.bind(1, rowid);
-        if (!rd.step())
+        auto r = readRecord(rowid);
+        if (!r)
             return false;
-        readRow(rd, 1, current_);
+        Record saved = std::move(current_);
+        const bool savedBuffered = buffered_;
+        const std::int64_t savedRow = currentRow_;
+        current_ = *r;
+        buffered_ = true;
         currentRow_ = rowid;
         calculate(current_);
         const bool ok = onFilterRecord(*this);
         current_ = std::move(saved);
+        buffered_ = savedBuffered;
         currentRow_ = savedRow;
         return ok;
     }
@@ -1495,7 +1618,7 @@ void Table::placeAfterWrite(std::int64_t rowid, bool isNew) {
         target = old >= 0 ? old : pos_;
     }
     positionMapValid_ = false;
-    block_ = Block{};
+    block_.reset();
     seenChanges_ = conn_->changes();
     setPosition(target, false);
     bof_ = eof_ = rows_.empty();
@@ -1515,6 +1638,8 @@ void Table::deleteRecord() {
     if (pos_ < 0)
         throw StoreError(StoreError::Kind::NoRecord,
                          QStringLiteral("La table \"%1\" est vide : rien à supprimer.").arg(fileName_));
+    if (beforeScroll)
+        beforeScroll(*this);
     const std::int64_t rowid = rows_[static_cast<size_t>(pos_)];
     const bool own = conn_->beginWrite();
     try {
@@ -1531,7 +1656,7 @@ void Table::deleteRecord() {
     conn_->noteChange();
     rows_.erase(rows_.begin() + pos_);
     positionMapValid_ = false;
-    block_ = Block{};
+    block_.reset();
     seenChanges_ = conn_->changes();
     setPosition(pos_, false);
     bof_ = pos_ <= 0;

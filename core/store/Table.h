@@ -220,9 +220,11 @@ private:
         bool startExclusive = false, endExclusive = false;
     };
     using Record = std::vector<QVariant>;
+    // Records read together; the current record points into it and keeps it alive.
     struct Block {
         int start = -1;
-        std::uint64_t changes = 0;
+        std::uint64_t changes = 0;  // the connection's writes when read
+        std::uint64_t txSerial = 0; // the write transaction it was read in, 0 for none
         std::vector<Record> records; // by position - start; empty record when gone
     };
 
@@ -235,8 +237,11 @@ private:
     void ensureView();
     void invalidateView();
     void computeView();
-    const Record* recordAt(int pos);
+    std::shared_ptr<const Record> recordAt(int pos);
     void fetchBlock(int start);
+    bool blockHolds(int pos) const;
+    void firstLazily();
+    void reloadCurrent();
     void setPosition(int pos, bool fireScroll = true);
     void afterMove();
     void loadCurrent();
@@ -256,8 +261,9 @@ private:
     int lowerBound(const QVariantList& values, bool strictlyAbove);
     int positionOf(std::int64_t rowid);
     const FieldDef* storedField(const QString& name) const;
-    QString selectColumns() const;
+    const QString& selectColumns() const { return selectSql_; }
     void readRow(class Statement& st, int firstCol, Record& r) const;
+    std::shared_ptr<const Record> readRecord(std::int64_t rowid);
     void checkFileChanged();
 
     TableDef def_;
@@ -271,6 +277,10 @@ private:
     // stored column -> handle field index (-1 for hidden columns)
     std::vector<FieldDef> columns_;
     std::vector<int> columnField_;
+    QStringList quoted_;       // the stored columns as SQL names
+    QString selectSql_;        // ",col1,col2..." of every stored column
+    QString blockSql_, insertSql_, compareSql_;
+    std::vector<int> calcFields_;
     std::unordered_map<QString, int> fieldByName_; // lower-case name -> field index
 
     QString indexName_;
@@ -289,16 +299,25 @@ private:
 
     bool viewValid_ = false;
     std::vector<std::int64_t> rows_;
-    std::unordered_map<std::int64_t, int> positionByRow_;
+    // (row id, position), sorted by row id: half the memory of a hash map.
+    std::vector<std::pair<std::int64_t, int>> positionByRow_;
     bool positionMapValid_ = false;
+    // Only the first record is known (a LIMIT 1 query): the row-id list waits for a real need.
+    bool lazyFirst_ = false;
     std::uint64_t seenChanges_ = 0, seenEpoch_ = 0;
     std::int64_t seenDataVersion_ = 0;
-    Block block_;
+    std::shared_ptr<Block> block_;
     int pos_ = -1;
     bool bof_ = true, eof_ = true;
 
-    Record current_;           // the current record (copy), with its calculated fields
-    Record original_;          // as read when editing began, for the compare on post
+    // The current record: in browse, shown_ (shared with the block) and the calculated values
+    // in current_; while editing or inserting, current_ holds the whole record.
+    std::shared_ptr<const Record> shown_;
+    Record current_;
+    bool buffered_ = false;
+    Record original_;               // as read when editing began, for the compare on post
+    std::uint64_t originTx_ = 0;    // the write transaction the original was read in
+    std::uint64_t originChanges_ = 0;
     std::int64_t currentRow_ = 0;
     bool modified_ = false;
     State savedState_ = State::Browse;
