@@ -1428,7 +1428,7 @@ void Table::checkBeforePost(const Record& r) {
             continue;
         if (f.required && r[i].isNull())
             throw StoreError(StoreError::Kind::RequiredField,
-                             QStringLiteral("Le champ '%1' doit avoir une valeur").arg(f.displayLabel()));
+                             QStringLiteral("Le champ '%s' doit avoir une valeur").replace(QLatin1String("%s"), f.displayLabel()));
         if (!f.nonZeroMessage.isEmpty() && !r[i].isNull() && r[i].toDouble() == 0)
             throw StoreError(StoreError::Kind::Constraint, f.nonZeroMessage);
     }

@@ -37,6 +37,9 @@ TEST_F(DataModule, FirstRunCreatesTheConnectionWhichThenWins) {
     EXPECT_EQ(dm.dossierDonnees(), folders.data);
     EXPECT_TRUE(dm.tablesOuvertes());
     EXPECT_TRUE(presenter.shown.empty());
+    // Index names match without regard to case.
+    dm.TableArtLieu.setIndexName(QStringLiteral("Idxcode"));
+    EXPECT_EQ(dm.TableArtLieu.indexFields(), QStringList{QStringLiteral("CodeArticle")});
 }
 
 TEST_F(DataModule, EmptyDataSourceGivesAnEmptyConnectionAndNoTables) {
