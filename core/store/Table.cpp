@@ -1595,7 +1595,16 @@ bool Table::passesView(std::int64_t rowid) {
 }
 
 void Table::placeAfterWrite(std::int64_t rowid, bool isNew) {
-    ensureView();
+    if (!viewValid_) {
+        // Built now, the view comes from the file, which already holds the record in its place.
+        const int oldPos = pos_;
+        lazyFirst_ = false;
+        computeView();
+        const int p = positionOf(rowid);
+        setPosition(p >= 0 ? p : oldPos, false);
+        bof_ = eof_ = rows_.empty();
+        return;
+    }
     const int old = isNew ? -1 : pos_;
     if (old >= 0 && old < static_cast<int>(rows_.size()) && rows_[static_cast<size_t>(old)] == rowid)
         rows_.erase(rows_.begin() + old);

@@ -209,3 +209,35 @@ TEST_F(StoreTest, ReadOnlyHandleRefusesWrites) {
     EXPECT_THROW(ro->insert(), StoreError);
     EXPECT_THROW(ro->deleteRecord(), StoreError);
 }
+
+TEST_F(StoreTest, RecordsPostedBeforeTheViewIsBuiltAreCountedOnce) {
+    {
+        auto t = openParts();
+        addSample(*t);
+    }
+    // A fresh handle knows only its first record until a move or a count needs more.
+    auto t = openParts();
+    EXPECT_EQ(t->field("CODE").asString(), QStringLiteral("A10"));
+    EXPECT_EQ(t->recNo(), 1);
+    t->insert();
+    t->field("CODE").setAsString(QStringLiteral("A15"));
+    t->field("LIEU").setAsString(QStringLiteral("A1"));
+    t->post();
+    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(t->recordCount(), 6);
+    EXPECT_EQ(codes(*t), (QStringList{"A10", "A15", "A20", "B10", "C30", "D40"}));
+    // An edit of the first record of a fresh handle that moves it.
+    auto u = openParts();
+    u->edit();
+    u->field("CODE").setAsString(QStringLiteral("Z99"));
+    u->post();
+    EXPECT_EQ(u->recNo(), 6);
+    EXPECT_EQ(codes(*u), (QStringList{"A15", "A20", "B10", "C30", "D40", "Z99"}));
+    // And one that does not move it.
+    auto v = openParts();
+    v->edit();
+    v->field("QTE").setAsFloat(42);
+    v->post();
+    EXPECT_EQ(v->field("QTE").asFloat(), 42);
+    EXPECT_EQ(v->recordCount(), 6);
+}
