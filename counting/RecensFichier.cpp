@@ -34,8 +34,7 @@ QString ligne(const FichierComptage& f) {
 }
 
 bool existe(const QString& path) {
-    if (QFileInfo::exists(path))
-        return true;
+    if (QFileInfo::exists(path)) return true;
     sortie(stderr, QStringLiteral("Ne peut ouvrir le fichier %1").arg(path));
     return false;
 }
@@ -49,27 +48,23 @@ QString code(const QString& argument) {
 }
 
 int lance(const QStringList& args) {
-    if (args.size() < 2)
-        return usage();
+    if (args.size() < 2) return usage();
     const QString commande = args.at(0);
     const QString donnees = args.at(1);
     FichierComptage f;
     f.setNoms(donnees, FichierComptage::indexPour(donnees));
 
     if (commande == QLatin1String("check") && args.size() == 2) {
-        if (!existe(donnees))
-            return 1;
+        if (!existe(donnees)) return 1;
         const QStringList problemes = FichierComptage::Verifie(f.nomDonnees(), f.nomIndex());
         for (const QString& p : problemes)
             sortie(stdout, p);
-        if (!problemes.isEmpty())
-            return 1;
+        if (!problemes.isEmpty()) return 1;
         sortie(stdout, QStringLiteral("OK"));
         return 0;
     }
     if (commande == QLatin1String("list") && args.size() == 2) {
-        if (!existe(donnees))
-            return 1;
+        if (!existe(donnees)) return 1;
         f.OuvreBase();
         f.PremierComptage();
         while (f.LitSuivantTrie())
@@ -80,7 +75,8 @@ int lance(const QStringList& args) {
     if ((commande == QLatin1String("add") || commande == QLatin1String("set")) && args.size() == 4) {
         const std::optional<long double> q = extended::parse(args.at(3), regional::decimalSeparator());
         if (!q) {
-            sortie(stderr, QStringLiteral("'%1' n'est pas une valeur en virgule flottante correcte").arg(args.at(3)));
+            sortie(stderr,
+                   QStringLiteral("'%1' n'est pas une valeur en virgule flottante correcte").arg(args.at(3)));
             return 2;
         }
         f.OuvreBase();
@@ -89,14 +85,12 @@ int lance(const QStringList& args) {
         f.QuantiteCourante = *q;
         f.Remplace = commande == QLatin1String("set");
         const bool ok = f.AjouteComptage();
-        if (ok)
-            sortie(stdout, ligne(f));
+        if (ok) sortie(stdout, ligne(f));
         f.FermeBase();
         return ok ? 0 : 1;
     }
     if (commande == QLatin1String("delete") && args.size() == 3) {
-        if (!existe(donnees))
-            return 1;
+        if (!existe(donnees)) return 1;
         f.OuvreBase();
         f.CodeCourant = code(args.at(2));
         bool ok = false;
@@ -108,14 +102,15 @@ int lance(const QStringList& args) {
         return ok ? 0 : 1;
     }
     if (commande == QLatin1String("rebuild") && args.size() == 2) {
-        if (!existe(donnees))
-            return 1;
+        if (!existe(donnees)) return 1;
         f.OuvreBase();
         f.ReconstruitIndex();
         const int n = f.nombre();
         const int d = f.liberes();
         f.FermeBase();
-        sortie(stdout, QStringLiteral("Index reconstruit : %1 entrée(s), %2 enregistrement(s) libéré(s).").arg(n).arg(d));
+        sortie(stdout, QStringLiteral("Index reconstruit : %1 entrée(s), %2 enregistrement(s) libéré(s).")
+                           .arg(n)
+                           .arg(d));
         return 0;
     }
     return usage();

@@ -13,7 +13,8 @@ const QByteArray kDemande = "premier-plan\n";
 const QByteArray kReponse = "ok\n";
 } // namespace
 
-InstanceUnique::InstanceUnique(const QString& titre, QObject* parent) : QObject(parent), m_nom(nomServeur(titre)) {}
+InstanceUnique::InstanceUnique(const QString& titre, QObject* parent)
+    : QObject(parent), m_nom(nomServeur(titre)) {}
 
 QString InstanceUnique::nomServeur(const QString& titre) {
     const QByteArray cle = titre.toUtf8() + '/' + QByteArray::number(static_cast<qulonglong>(::getuid()));
@@ -35,8 +36,7 @@ bool InstanceUnique::autreInstance(bool* acknowledged) {
         while (socket.bytesAvailable() < kReponse.size() && socket.waitForReadyRead(3000)) {
         }
         ok = socket.readAll().startsWith(kReponse);
-        if (acknowledged)
-            *acknowledged = ok;
+        if (acknowledged) *acknowledged = ok;
         return true;
     }
 
@@ -48,8 +48,7 @@ bool InstanceUnique::autreInstance(bool* acknowledged) {
         while (QLocalSocket* c = m_serveur->nextPendingConnection()) {
             connect(c, &QLocalSocket::disconnected, c, &QObject::deleteLater);
             connect(c, &QLocalSocket::readyRead, c, [this, c] {
-                if (!c->canReadLine())
-                    return;
+                if (!c->canReadLine()) return;
                 if (c->readLine() == kDemande) {
                     emit premierPlanDemande();
                     c->write(kReponse);

@@ -25,15 +25,14 @@ public:
     State validate(QString& input, int&) const override {
         for (QChar& c : input) {
             const QChar u = c.toUpper();
-            if (u != c && cp1252::byteOf(u) >= 0)
-                c = u;
+            if (u != c && cp1252::byteOf(u) >= 0) c = u;
         }
         return Acceptable;
     }
 };
 
-const QString kCapacite = QStringLiteral(" sur ") + QString::number(FichierComptage::kCapacite) +
-                          QStringLiteral(" possibles");
+const QString kCapacite =
+    QStringLiteral(" sur ") + QString::number(FichierComptage::kCapacite) + QStringLiteral(" possibles");
 
 } // namespace
 
@@ -92,7 +91,9 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
-void TForm1::setDossier(const QString& dossier) { ui->DirectoryListBox1->setDossier(dossier); }
+void TForm1::setDossier(const QString& dossier) {
+    ui->DirectoryListBox1->setDossier(dossier);
+}
 
 void TForm1::DirectoryListBox1Change(const QString& dossier) {
     ui->LabelDossier->setText(QDir::toNativeSeparators(dossier));
@@ -102,16 +103,15 @@ void TForm1::DirectoryListBox1Change(const QString& dossier) {
 }
 
 void TForm1::DriveComboBox1Click() {
-    const QString d = presenter().chooseFolder(QStringLiteral("Plan d'inventaire"), ui->DirectoryListBox1->dossier());
-    if (!d.isEmpty())
-        setDossier(d);
+    const QString d =
+        presenter().chooseFolder(QStringLiteral("Plan d'inventaire"), ui->DirectoryListBox1->dossier());
+    if (!d.isEmpty()) setDossier(d);
 }
 
 void TForm1::setBoutons(bool actifs) {
-    for (QWidget* b : std::initializer_list<QWidget*>{ui->BitBtnTrouve, ui->BitBtnModif, ui->BitBtnValider,
-                                                      ui->BitBtnList, ui->BitBtnInsert, ui->BitBtnEffacer,
-                                                      ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3,
-                                                      ui->SpeedButton4})
+    for (QWidget* b : std::initializer_list<QWidget*>{
+             ui->BitBtnTrouve, ui->BitBtnModif, ui->BitBtnValider, ui->BitBtnList, ui->BitBtnInsert,
+             ui->BitBtnEffacer, ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3, ui->SpeedButton4})
         b->setEnabled(actifs);
 }
 
@@ -128,7 +128,8 @@ void TForm1::afficheCompteur() {
 
 void TForm1::afficheValeurs() {
     ui->EditCodeArt->setText(m_fichier.CodeCourant);
-    ui->EditQteAbsolue->setText(extended::formatGeneral(m_fichier.QuantiteCourante, regional::decimalSeparator()));
+    ui->EditQteAbsolue->setText(
+        extended::formatGeneral(m_fichier.QuantiteCourante, regional::decimalSeparator()));
     afficheCompteur();
 }
 
@@ -139,8 +140,7 @@ std::optional<long double> TForm1::nombre(const QString& texte) {
     return v;
 }
 
-template <typename F>
-bool TForm1::commande(F&& f) {
+template <typename F> bool TForm1::commande(F&& f) {
     try {
         f();
         return true;
@@ -152,27 +152,22 @@ bool TForm1::commande(F&& f) {
 
 void TForm1::FileListBox1DblClick() {
     QListWidgetItem* item = ui->FileListBox1->currentItem();
-    if (!item)
-        return;
+    if (!item) return;
     const QString plan = QDir(ui->DirectoryListBox1->dossier()).filePath(item->text());
-    if (!commande([this] { m_fichier.FermeBase(); }))
-        return;
+    if (!commande([this] { m_fichier.FermeBase(); })) return;
     m_fichier.setNomsDepuisPlan(plan);
     try {
         m_fichier.OuvreBase();
         m_fichier.PremierComptage();
         QFile f(plan);
-        if (!f.open(QIODevice::ReadOnly))
-            throw CountFileError(f.errorString());
+        if (!f.open(QIODevice::ReadOnly)) throw CountFileError(f.errorString());
         QString texte = cp1252::decode(f.readAll());
         texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QStringList lignes = texte.split(QLatin1Char('\n'));
-        if (!lignes.isEmpty() && lignes.last().isEmpty())
-            lignes.removeLast();
+        if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
         ui->ListBox1->clear();
         ui->ListBox1->addItems(lignes);
-        if (ui->ListBox1->count() > 0)
-            ui->ListBox1->setCurrentRow(0);
+        if (ui->ListBox1->count() > 0) ui->ListBox1->setCurrentRow(0);
     } catch (const CountFileError&) {
         MessageErreur(QStringLiteral("Erreur en cours de chargement du fichier"));
         return;
@@ -184,10 +179,13 @@ void TForm1::FileListBox1DblClick() {
 void TForm1::EditCodeArtChange() {
     m_fichier.CodeCourant = ui->EditCodeArt->text();
     commande([this] { m_fichier.TrouveCode(); });
-    ui->EditQteAbsolue->setText(extended::formatGeneral(m_fichier.QuantiteCourante, regional::decimalSeparator()));
+    ui->EditQteAbsolue->setText(
+        extended::formatGeneral(m_fichier.QuantiteCourante, regional::decimalSeparator()));
 }
 
-void TForm1::EditQteDefChange() { ui->EditQte->setText(ui->EditQteDef->text()); }
+void TForm1::EditQteDefChange() {
+    ui->EditQte->setText(ui->EditQteDef->text());
+}
 
 void TForm1::BitBtnValiderClick() {
     const QListWidgetItem* choisi = ui->ListBox1->currentItem();
@@ -200,23 +198,19 @@ void TForm1::BitBtnValiderClick() {
         MessageErreur(QStringLiteral("Le champ du code article est vide, veuillez le saisir ."));
     } else {
         const std::optional<long double> ajout = nombre(ui->EditQte->text());
-        if (!ajout)
-            return;
+        if (!ajout) return;
         const std::optional<long double> courante = nombre(ui->EditQteAbsolue->text());
-        if (!courante)
-            return;
+        if (!courante) return;
         m_fichier.CodeCourant = ui->EditCodeArt->text();
         m_fichier.QuantiteAjout = *ajout;
         m_fichier.QuantiteCourante = *courante;
-        if (!commande([this] { m_fichier.AjouteComptage(); }))
-            return;
+        if (!commande([this] { m_fichier.AjouteComptage(); })) return;
         afficheValeurs();
         m_fichier.Remplace = false;
     }
     setFondQteAbsolue(true);
     ui->BitBtnInsert->setEnabled(true);
-    if (ui->CheckBoxAuto->isChecked())
-        BitBtnInsertClick();
+    if (ui->CheckBoxAuto->isChecked()) BitBtnInsertClick();
 }
 
 void TForm1::BitBtnInsertClick() {
@@ -235,19 +229,17 @@ void TForm1::BitBtnModifClick() {
 }
 
 void TForm1::BitBtnEffacerClick() {
-    if (!DemandeOuiNon(QStringLiteral("Etes-vous sur de vouloir effacer ce code article")))
-        return;
+    if (!DemandeOuiNon(QStringLiteral("Etes-vous sur de vouloir effacer ce code article"))) return;
     m_fichier.CodeCourant = ui->EditCodeArt->text();
-    if (!commande([this] { m_fichier.EffaceCode(); }))
-        return;
+    if (!commande([this] { m_fichier.EffaceCode(); })) return;
     afficheCompteur();
     m_fichier.ChargeValeurs();
     afficheValeurs();
 }
 
 void TForm1::BitBtnTrouveClick() {
-    const std::optional<QString> code =
-        presenter().inputText(QStringLiteral("Trouver un code article"), QStringLiteral("Code article"), QString());
+    const std::optional<QString> code = presenter().inputText(QStringLiteral("Trouver un code article"),
+                                                              QStringLiteral("Code article"), QString());
     m_fichier.CodeCourant = code.value_or(QString());
     bool trouve = false;
     commande([&] { trouve = m_fichier.TrouveCode(); });
@@ -259,23 +251,19 @@ void TForm1::BitBtnTrouveClick() {
 }
 
 void TForm1::SpeedButton3Click() {
-    if (commande([this] { m_fichier.PremierComptage(); }))
-        afficheValeurs();
+    if (commande([this] { m_fichier.PremierComptage(); })) afficheValeurs();
 }
 
 void TForm1::SpeedButton4Click() {
-    if (commande([this] { m_fichier.ComptagePrecedent(); }))
-        afficheValeurs();
+    if (commande([this] { m_fichier.ComptagePrecedent(); })) afficheValeurs();
 }
 
 void TForm1::SpeedButton2Click() {
-    if (commande([this] { m_fichier.ComptageSuivant(); }))
-        afficheValeurs();
+    if (commande([this] { m_fichier.ComptageSuivant(); })) afficheValeurs();
 }
 
 void TForm1::SpeedButton1Click() {
-    if (commande([this] { m_fichier.DernierComptage(); }))
-        afficheValeurs();
+    if (commande([this] { m_fichier.DernierComptage(); })) afficheValeurs();
 }
 
 void TForm1::BitBtnListClick() {
@@ -287,8 +275,7 @@ void TForm1::BitBtnListClick() {
 }
 
 void TForm1::BitBtnCopyClick() {
-    if (!commande([this] { m_fichier.FermeBase(); }))
-        return;
+    if (!commande([this] { m_fichier.FermeBase(); })) return;
     {
         TFormSave fenetre(ui->DirectoryListBox1->dossier(), this);
         fenetre.exec();
@@ -301,7 +288,9 @@ void TForm1::BitBtnAideClick() {
     fenetre.exec();
 }
 
-void TForm1::BitBtnFermeClick() { close(); }
+void TForm1::BitBtnFermeClick() {
+    close();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     commande([this] { m_fichier.FermeBase(); });
@@ -333,11 +322,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         const QString t = k->text();
-        if (t.isEmpty())
-            return false; // arrows, Home, End...: no character
+        if (t.isEmpty()) return false; // arrows, Home, End...: no character
         const char16_t c = t.at(0).unicode();
-        if ((c >= '0' && c <= '9') || c == '.' || c == 0x08 || c == 21 || c == 24)
-            return false;
+        if ((c >= '0' && c <= '9') || c == '.' || c == 0x08 || c == 21 || c == 24) return false;
         MessageErreur(QStringLiteral("Erreur de saisie"));
         return true;
     }

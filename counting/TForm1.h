@@ -57,8 +57,7 @@ private:
     void setFondQteAbsolue(bool gris);
     std::optional<long double> nombre(const QString& texte);
     // Runs one command of the count file; a module error ends it with a message.
-    template <typename F>
-    bool commande(F&& f);
+    template <typename F> bool commande(F&& f);
 
     std::unique_ptr<Ui::TForm1> ui;
     FichierComptage m_fichier;

@@ -1,9 +1,9 @@
 #include "counting/TFormAide.h"
 #include "ui_TFormAide.h"
 
-#include "shared/settings/ProgramFolder.h"
 #include "shared/Cp1252.h"
 #include "shared/Presenter.h"
+#include "shared/settings/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,9 @@ TFormAide::TFormAide(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 
 TFormAide::~TFormAide() = default;
 
-QString TFormAide::texte() const { return ui->Memo1->toPlainText(); }
+QString TFormAide::texte() const {
+    return ui->Memo1->toPlainText();
+}
 
 void TFormAide::FormCreate() {
     QFile f(QDir(settings::programDir()).filePath(QStringLiteral("InvAide")));

@@ -23,7 +23,9 @@ TFormList::TFormList(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 
 TFormList::~TFormList() = default;
 
-void TFormList::setLignes(const QStringList& lignes) { ui->Memo1->setPlainText(lignes.join(QLatin1Char('\n'))); }
+void TFormList::setLignes(const QStringList& lignes) {
+    ui->Memo1->setPlainText(lignes.join(QLatin1Char('\n')));
+}
 
 QStringList TFormList::lignes() const {
     const QString t = ui->Memo1->toPlainText();
@@ -33,13 +35,12 @@ QStringList TFormList::lignes() const {
 void TFormList::BitBtnSaveClick() {
     // "Name|mask" filter written the Qt way: "Name (mask)".
     const QStringList filtre = QStringLiteral("Fichier texte|*.txt").split(QLatin1Char('|'));
-    QString nom = presenter().chooseSaveFile(QStringLiteral("Sauvegarde en fichier texte"),
-                                             filtre.at(0) + QStringLiteral(" (") + filtre.at(1) + QLatin1Char(')'),
-                                             QStringLiteral("InvListe.txt"));
-    if (nom.isEmpty())
-        return;
-    if (QFileInfo(nom).suffix().isEmpty())
-        nom += QStringLiteral(".txt");
+    QString nom =
+        presenter().chooseSaveFile(QStringLiteral("Sauvegarde en fichier texte"),
+                                   filtre.at(0) + QStringLiteral(" (") + filtre.at(1) + QLatin1Char(')'),
+                                   QStringLiteral("InvListe.txt"));
+    if (nom.isEmpty()) return;
+    if (QFileInfo(nom).suffix().isEmpty()) nom += QStringLiteral(".txt");
     QByteArray contenu;
     for (const QString& l : lignes())
         contenu += cp1252::encode(l) + "\r\n";

@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-TFormSave::TFormSave(const QString& dossier, QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormSave>()) {
+TFormSave::TFormSave(const QString& dossier, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormSave>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    connect(ui->DirectoryListBoxSave, &FolderList::dossierChange, this, &TFormSave::DirectoryListBoxSaveChange);
-    connect(ui->DirectoryListBoxDest, &FolderList::dossierChange, this, &TFormSave::DirectoryListBoxDestChange);
+    connect(ui->DirectoryListBoxSave, &FolderList::dossierChange, this,
+            &TFormSave::DirectoryListBoxSaveChange);
+    connect(ui->DirectoryListBoxDest, &FolderList::dossierChange, this,
+            &TFormSave::DirectoryListBoxDestChange);
     connect(ui->DriveComboBoxSave, &QPushButton::clicked, this, &TFormSave::DriveComboBoxSaveClick);
     connect(ui->DriveComboBoxDest, &QPushButton::clicked, this, &TFormSave::DriveComboBoxDestClick);
     connect(ui->BitBtnOui, &QPushButton::clicked, this, &TFormSave::BitBtnOuiClick);
@@ -27,7 +30,8 @@ void TFormSave::DirectoryListBoxSaveChange(const QString& dossier) {
     ui->FileListBoxSave->clear();
     // The mask matches without regard to case, as on the original file system.
     const QStringList masque = QStringLiteral("*.dat;*.idx;*.inv").split(QLatin1Char(';'));
-    ui->FileListBoxSave->addItems(QDir(dossier).entryList(masque, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    ui->FileListBoxSave->addItems(
+        QDir(dossier).entryList(masque, QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
 void TFormSave::DirectoryListBoxDestChange(const QString& dossier) {
@@ -35,15 +39,15 @@ void TFormSave::DirectoryListBoxDestChange(const QString& dossier) {
 }
 
 void TFormSave::DriveComboBoxSaveClick() {
-    const QString d = presenter().chooseFolder(QStringLiteral("Fichiers à sauvegarder"), ui->DirectoryListBoxSave->dossier());
-    if (!d.isEmpty())
-        ui->DirectoryListBoxSave->setDossier(d);
+    const QString d = presenter().chooseFolder(QStringLiteral("Fichiers à sauvegarder"),
+                                               ui->DirectoryListBoxSave->dossier());
+    if (!d.isEmpty()) ui->DirectoryListBoxSave->setDossier(d);
 }
 
 void TFormSave::DriveComboBoxDestClick() {
-    const QString d = presenter().chooseFolder(QStringLiteral("Dossier de destination"), ui->DirectoryListBoxDest->dossier());
-    if (!d.isEmpty())
-        ui->DirectoryListBoxDest->setDossier(d);
+    const QString d = presenter().chooseFolder(QStringLiteral("Dossier de destination"),
+                                               ui->DirectoryListBoxDest->dossier());
+    if (!d.isEmpty()) ui->DirectoryListBoxDest->setDossier(d);
 }
 
 void TFormSave::BitBtnOuiClick() {
@@ -51,13 +55,15 @@ void TFormSave::BitBtnOuiClick() {
     const QString dest = ui->DirectoryListBoxDest->dossier();
     const QString canonSource = QFileInfo(source).canonicalFilePath();
     if (canonSource.isEmpty() ? source == dest : canonSource == QFileInfo(dest).canonicalFilePath()) {
-        MessageErreur(QStringLiteral("Le dossier de destination, n'est pas différent du dossier de sauvegarde"));
+        MessageErreur(
+            QStringLiteral("Le dossier de destination, n'est pas différent du dossier de sauvegarde"));
     } else {
         try {
             for (int i = 0; i < ui->FileListBoxSave->count(); ++i) {
                 const QListWidgetItem* item = ui->FileListBoxSave->item(i);
                 if (item->isSelected())
-                    FichierComptage::CopieFichier(QDir(source).filePath(item->text()), QDir(dest).filePath(item->text()));
+                    FichierComptage::CopieFichier(QDir(source).filePath(item->text()),
+                                                  QDir(dest).filePath(item->text()));
             }
         } catch (const CountFileError& e) {
             MessageErreur(e.text());

@@ -1,7 +1,7 @@
 // recens32: the counting tool.
-#include "shared/gui/QtPresenter.h"
 #include "counting/SingleInstance.h"
 #include "counting/TForm1.h"
+#include "shared/gui/QtPresenter.h"
 
 #include <QApplication>
 
@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
 
     InstanceUnique instance(titre);
     bool repondu = false;
-    if (instance.autreInstance(&repondu))
-        return repondu ? 0 : 2;
+    if (instance.autreInstance(&repondu)) return repondu ? 0 : 2;
 
     QApplication::setApplicationName(titre);
     QtPresenter qtPresenter;

@@ -30,13 +30,25 @@ Presenter* current = &consolePresenter;
 
 } // namespace
 
-Presenter& presenter() { return *current; }
-void setPresenter(Presenter* p) { current = p ? p : &consolePresenter; }
+Presenter& presenter() {
+    return *current;
+}
+void setPresenter(Presenter* p) {
+    current = p ? p : &consolePresenter;
+}
 
-void MessageErreur(const QString& text) { presenter().showMessage(Presenter::Message::Error, text); }
-void MessageInfo(const QString& text) { presenter().showMessage(Presenter::Message::Info, text); }
-bool DemandeOuiNon(const QString& text) { return presenter().ask(Presenter::Question::YesNo, text); }
-bool DemandeOuiAnnuler(const QString& text) { return presenter().ask(Presenter::Question::YesCancel, text); }
+void MessageErreur(const QString& text) {
+    presenter().showMessage(Presenter::Message::Error, text);
+}
+void MessageInfo(const QString& text) {
+    presenter().showMessage(Presenter::Message::Info, text);
+}
+bool DemandeOuiNon(const QString& text) {
+    return presenter().ask(Presenter::Question::YesNo, text);
+}
+bool DemandeOuiAnnuler(const QString& text) {
+    return presenter().ask(Presenter::Question::YesCancel, text);
+}
 bool AvertitOuiAnnuler(const QString& text) {
     return presenter().ask(Presenter::Question::WarningYesCancel, text);
 }

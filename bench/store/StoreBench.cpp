@@ -34,8 +34,7 @@ constexpr int kEditions = 100000;
 QString dossier() {
     static const QString dir = [] {
         const QString env = qEnvironmentVariable("BRAMVALE_BENCH_DIR");
-        if (!env.isEmpty())
-            return env;
+        if (!env.isEmpty()) return env;
         static QTemporaryDir tmp;
         demo::Contenu c;
         c.genre = demo::Contenu::Genre::Volume;
@@ -47,7 +46,9 @@ QString dossier() {
     return dir;
 }
 
-const store::TableDef& articleDef() { return *tables::byHandle(QStringLiteral("TableArticle")); }
+const store::TableDef& articleDef() {
+    return *tables::byHandle(QStringLiteral("TableArticle"));
+}
 
 std::unique_ptr<store::Table> ouvreArticles() {
     auto t = std::make_unique<store::Table>(articleDef());
@@ -73,8 +74,8 @@ public:
     explicit Base(const store::TableDef& def) {
         const QString path = store::TableFile::find(dossier(), def.fileName);
         // Single-threaded like the store's connections, so neither pays for SQLite's mutexes.
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db_));
         exec("PRAGMA journal_mode=DELETE");
         exec("PRAGMA synchronous=FULL");
@@ -138,7 +139,8 @@ void litColonnesQt(sqlite3_stmt* st, int n, double& somme) {
         QVariant v;
         switch (sqlite3_column_type(st, c)) {
         case SQLITE_TEXT:
-            v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                  sqlite3_column_bytes(st, c));
             break;
         case SQLITE_FLOAT:
             v = sqlite3_column_double(st, c);
@@ -159,8 +161,7 @@ void litColonnesQt(sqlite3_stmt* st, int n, double& somme) {
 
 long statusKo(const char* cle) {
     QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
+    if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& l : f.readAll().split('\n'))
         if (l.startsWith(cle))
             return l.mid(static_cast<qsizetype>(std::strlen(cle))).trimmed().split(' ').first().toLong();
@@ -171,8 +172,7 @@ long statusKo(const char* cle) {
 void remetPic() {
     malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 void BM_Memoire_VueArticles(benchmark::State& state) {
@@ -236,7 +236,8 @@ BENCHMARK(BM_Store_PlageLieu_Changee)->Unit(benchmark::kMillisecond);
 // The floor of being ready: the ordered row ids of the range in memory.
 void BM_Plancher_PlageLieu_Prete(benchmark::State& state) {
     Base b(articleDef());
-    sqlite3_stmt* st = b.prepare(QStringLiteral("SELECT rowid FROM records WHERE \"LIEU\" = ? ORDER BY \"LIEU\", rowid"));
+    sqlite3_stmt* st =
+        b.prepare(QStringLiteral("SELECT rowid FROM records WHERE \"LIEU\" = ? ORDER BY \"LIEU\", rowid"));
     for (auto _ : state) {
         std::vector<std::int64_t> rows;
         sqlite3_bind_text(st, 1, kLieu, -1, SQLITE_STATIC);
@@ -269,8 +270,9 @@ BENCHMARK(BM_Store_IndexPlageLieu_Parcours)->Unit(benchmark::kMillisecond);
 
 void BM_Plancher_PlageLieu_Parcours(benchmark::State& state) {
     Base b(articleDef());
-    sqlite3_stmt* st = b.prepare(
-        QStringLiteral("SELECT rowid,%1 FROM records WHERE \"LIEU\" = ? ORDER BY \"LIEU\", rowid").arg(colonnes(articleDef())));
+    sqlite3_stmt* st =
+        b.prepare(QStringLiteral("SELECT rowid,%1 FROM records WHERE \"LIEU\" = ? ORDER BY \"LIEU\", rowid")
+                      .arg(colonnes(articleDef())));
     const int n = sqlite3_column_count(st);
     double somme = 0;
     std::int64_t lignes = 0;
@@ -307,8 +309,9 @@ BENCHMARK(BM_Store_ParcoursTout)->Unit(benchmark::kMillisecond);
 
 void BM_Plancher_ParcoursTout(benchmark::State& state) {
     Base b(articleDef());
-    sqlite3_stmt* st = b.prepare(
-        QStringLiteral("SELECT rowid,%1 FROM records ORDER BY \"CODE_ARTICLE\", rowid").arg(colonnes(articleDef())));
+    sqlite3_stmt* st =
+        b.prepare(QStringLiteral("SELECT rowid,%1 FROM records ORDER BY \"CODE_ARTICLE\", rowid")
+                      .arg(colonnes(articleDef())));
     const int n = sqlite3_column_count(st);
     double somme = 0;
     std::int64_t lignes = 0;
@@ -326,8 +329,9 @@ BENCHMARK(BM_Plancher_ParcoursTout)->Unit(benchmark::kMillisecond);
 
 void BM_PlancherQt_ParcoursTout(benchmark::State& state) {
     Base b(articleDef());
-    sqlite3_stmt* st = b.prepare(
-        QStringLiteral("SELECT rowid,%1 FROM records ORDER BY \"CODE_ARTICLE\", rowid").arg(colonnes(articleDef())));
+    sqlite3_stmt* st =
+        b.prepare(QStringLiteral("SELECT rowid,%1 FROM records ORDER BY \"CODE_ARTICLE\", rowid")
+                      .arg(colonnes(articleDef())));
     const int n = sqlite3_column_count(st);
     double somme = 0;
     std::int64_t lignes = 0;
@@ -371,7 +375,8 @@ BENCHMARK(BM_Store_Edition100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_Plancher_Edition100000(benchmark::State& state) {
     Base b(articleDef());
     sqlite3_stmt* lit = b.prepare(
-        QStringLiteral("SELECT rowid, \"QUANTITE\" FROM records ORDER BY \"CODE_ARTICLE\", rowid LIMIT %1").arg(kEditions));
+        QStringLiteral("SELECT rowid, \"QUANTITE\" FROM records ORDER BY \"CODE_ARTICLE\", rowid LIMIT %1")
+            .arg(kEditions));
     sqlite3_stmt* ecrit = b.prepare(QStringLiteral("UPDATE records SET \"QUANTITE\" = ? WHERE rowid = ?"));
     double delta = 1;
     for (auto _ : state) {
@@ -383,8 +388,7 @@ void BM_Plancher_Edition100000(benchmark::State& state) {
         for (const auto& [row, q] : lignes) {
             sqlite3_bind_double(ecrit, 1, q + delta);
             sqlite3_bind_int64(ecrit, 2, row);
-            if (sqlite3_step(ecrit) != SQLITE_DONE)
-                state.SkipWithError("UPDATE");
+            if (sqlite3_step(ecrit) != SQLITE_DONE) state.SkipWithError("UPDATE");
             sqlite3_reset(ecrit);
         }
         b.exec("COMMIT");
@@ -419,7 +423,8 @@ void BM_Plancher_OuvertureDixNeufTables(benchmark::State& state) {
         std::vector<std::unique_ptr<Base>> bases;
         for (const auto& def : tables::all()) {
             bases.push_back(std::make_unique<Base>(def));
-            benchmark::DoNotOptimize(bases.back()->prepare(QStringLiteral("SELECT rowid,%1 FROM records").arg(colonnes(def))));
+            benchmark::DoNotOptimize(
+                bases.back()->prepare(QStringLiteral("SELECT rowid,%1 FROM records").arg(colonnes(def))));
         }
         state.PauseTiming();
         bases.clear();
@@ -434,8 +439,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     regional::pinLocale(QStringLiteral("fr_FR"));
     ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::fprintf(stderr, "Dossier : %s\n", qPrintable(dossier()));
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

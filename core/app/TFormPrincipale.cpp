@@ -17,6 +17,7 @@ TFormPrincipale::TFormPrincipale(TDataModuleBramVale& module, QWidget* parent)
     dossier->setObjectName(QStringLiteral("PanneauDossier"));
     statusBar()->addWidget(dossier, 1);
     if (!data_.tablesOuvertes())
-        statusBar()->showMessage(QStringLiteral("Les tables ne sont pas toutes ouvertes : ") + data_.erreurOuverture());
+        statusBar()->showMessage(QStringLiteral("Les tables ne sont pas toutes ouvertes : ") +
+                                 data_.erreurOuverture());
     resize(1024, 700);
 }

@@ -11,7 +11,8 @@ using store::TableDef;
 
 namespace {
 
-void prepare(Table& t, const TableDef& def, const QString& folder, Table::Access access = Table::Access::Shared) {
+void prepare(Table& t, const TableDef& def, const QString& folder,
+             Table::Access access = Table::Access::Shared) {
     t.setDefinition(def);
     t.setFileName(def.fileName);
     t.setFolder(folder);
@@ -31,8 +32,7 @@ TDataModuleBramVale::TDataModuleBramVale(const QString& programDir) : programDir
     const settings::ConfigIni config = settings::lireConfigIni(programDir);
     // 1. The store's lock-file folder, unless the store's own setting is to be kept.
     try {
-        if (!config.bdeAdminNetDir)
-            nc::setNetDir(config.dossierNetDir);
+        if (!config.bdeAdminNetDir) nc::setNetDir(config.dossierNetDir);
         // 2-3. An existing connection wins over DataSource.
         if (nc::exists(kConnexion)) {
             dossierDonnees_ = nc::path(kConnexion);
@@ -76,12 +76,28 @@ TDataModuleBramVale::TDataModuleBramVale(const QString& programDir) : programDir
     prepare(QueryFournisseur, tables::queryFournisseur(), d, Table::Access::ReadOnly);
     prepare(QueryClient, tables::queryClient(), d, Table::Access::ReadOnly);
 
-    ordre_ = {&TableArticle,  &TableEnCours,          &TableFamille,           &TableFournisseur,
-              &TableLieu,     &TableRechercheArticle, &TableUnit,              &TableRecommandation,
-              &TableListEtiq, &TableImputation,       &TableArtImput,          &TableHistorique,
-              &TableInvLieu,  &TableArtLieu,          &TableCmdType,           &TableTva,
-              &TableClients,  &TableFactures,         &TableCalculTVA,         &TableDetFactures,
-              &TableRechercheFactures, &TableRechercheClients};
+    ordre_ = {&TableArticle,
+              &TableEnCours,
+              &TableFamille,
+              &TableFournisseur,
+              &TableLieu,
+              &TableRechercheArticle,
+              &TableUnit,
+              &TableRecommandation,
+              &TableListEtiq,
+              &TableImputation,
+              &TableArtImput,
+              &TableHistorique,
+              &TableInvLieu,
+              &TableArtLieu,
+              &TableCmdType,
+              &TableTva,
+              &TableClients,
+              &TableFactures,
+              &TableCalculTVA,
+              &TableDetFactures,
+              &TableRechercheFactures,
+              &TableRechercheClients};
     queries_ = {&QueryArticle, &QueryFournisseur, &QueryClient};
 
     // 5. Open; 6. the derived paths.
@@ -93,7 +109,9 @@ TDataModuleBramVale::TDataModuleBramVale(const QString& programDir) : programDir
     fichierReqHist_ = base + QStringLiteral("FReqHist.txt");
 }
 
-TDataModuleBramVale::~TDataModuleBramVale() { fermeTables(); }
+TDataModuleBramVale::~TDataModuleBramVale() {
+    fermeTables();
+}
 
 store::Table* TDataModuleBramVale::table(const QString& handleName) {
     const std::pair<const char*, Table*> all[] = {
@@ -124,8 +142,7 @@ store::Table* TDataModuleBramVale::table(const QString& handleName) {
         {"QueryClient", &QueryClient},
     };
     for (const auto& [name, t] : all)
-        if (handleName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return t;
+        if (handleName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return t;
     return nullptr;
 }
 
@@ -166,8 +183,7 @@ void TDataModuleBramVale::supprimeIndexSupplementaires(Table& t, const QStringLi
         t.open();
         QStringList aSupprimer;
         for (const QString& n : t.indexNames())
-            if (!garder.contains(n, Qt::CaseInsensitive))
-                aSupprimer << n;
+            if (!garder.contains(n, Qt::CaseInsensitive)) aSupprimer << n;
         for (const QString& n : aSupprimer)
             t.deleteIndex(n);
     } catch (const store::StoreError&) {
@@ -178,8 +194,7 @@ void TDataModuleBramVale::supprimeIndexSupplementaires(Table& t, const QStringLi
 void TDataModuleBramVale::fermeTables() {
     // 1. Pending edits are dropped.
     for (Table* t : ordre_)
-        if (t->isOpen())
-            t->cancel();
+        if (t->isOpen()) t->cancel();
     // 2. Filters and ranges off, default orders back.
     try {
         if (TableEnCours.isOpen()) {
@@ -187,8 +202,7 @@ void TDataModuleBramVale::fermeTables() {
             TableEnCours.cancelRange();
             TableEnCours.setIndexName(QStringLiteral("CmdArticle"));
         }
-        if (TableInvLieu.isOpen())
-            TableInvLieu.setFiltered(false);
+        if (TableInvLieu.isOpen()) TableInvLieu.setFiltered(false);
         if (TableArticle.isOpen()) {
             TableArticle.setFiltered(false);
             TableArticle.cancelRange();
@@ -208,8 +222,7 @@ void TDataModuleBramVale::fermeTables() {
         const TableDef* art = tables::byHandle(QStringLiteral("TableArticle"));
         QStringList garder{art->key->name};
         for (const auto& c : tables::colonnesArticle())
-            if (c.numero <= tables::kIndexArticlePermanents)
-                garder << c.index;
+            if (c.numero <= tables::kIndexArticlePermanents) garder << c.index;
         Table t(*art);
         t.setFolder(dossierDonnees_);
         t.setAccess(Table::Access::Exclusive);

@@ -20,9 +20,10 @@ public:
     TDataModuleBramVale(const TDataModuleBramVale&) = delete;
     TDataModuleBramVale& operator=(const TDataModuleBramVale&) = delete;
 
-    store::Table TableArticle, TableFournisseur, TableLieu, TableFamille, TableUnit, TableTva, TableImputation,
-        TableArtImput, TableEnCours, TableCmdType, TableHistorique, TableRecommandation, TableListEtiq,
-        TableInvLieu, TableArtLieu, TableClients, TableFactures, TableDetFactures, TableCalculTVA;
+    store::Table TableArticle, TableFournisseur, TableLieu, TableFamille, TableUnit, TableTva,
+        TableImputation, TableArtImput, TableEnCours, TableCmdType, TableHistorique, TableRecommandation,
+        TableListEtiq, TableInvLieu, TableArtLieu, TableClients, TableFactures, TableDetFactures,
+        TableCalculTVA;
     store::Table TableRechercheArticle, TableRechercheFactures, TableRechercheClients;
     store::Table QueryArticle, QueryFournisseur, QueryClient;
 

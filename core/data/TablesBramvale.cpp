@@ -35,7 +35,9 @@ struct Builder {
         x.calculated = true;
         return x;
     }
-    void key(const char* name, QStringList fields) { d.key = IndexDef{QString::fromLatin1(name), fields, true}; }
+    void key(const char* name, QStringList fields) {
+        d.key = IndexDef{QString::fromLatin1(name), fields, true};
+    }
     void index(const char* name, QStringList fields, bool unique = false) {
         d.indexes.push_back(IndexDef{QString::fromLatin1(name), fields, unique});
     }
@@ -67,7 +69,8 @@ TableDef article() {
     b.f("QTE_CMD", F);
     b.calc("ValeurStockAchat", C).calcErrorText = QStringLiteral("Erreur de calcul \"ValeurStockAchat\"");
     b.calc("ValeurStockPondere", C).calcErrorText = QStringLiteral("Erreur de calcul \"ValeurStockPondere\"");
-    b.calc("ValeurStockStandard", C).calcErrorText = QStringLiteral("Erreur de calcul \"ValeurStockStandard\"");
+    b.calc("ValeurStockStandard", C).calcErrorText =
+        QStringLiteral("Erreur de calcul \"ValeurStockStandard\"");
     b.f("TVA", F, 0, true).defaultValue = 1;
     b.calc("prixTTC", C);
     b.calc("ValeurTVA", C);
@@ -299,8 +302,7 @@ TableDef subset(const TableDef& from, const char* handle, QStringList fields) {
     d.handleName = QString::fromLatin1(handle);
     d.fileName = from.fileName;
     for (const QString& n : fields)
-        if (const FieldDef* f = from.field(n))
-            d.fields.push_back(*f);
+        if (const FieldDef* f = from.field(n)) d.fields.push_back(*f);
     return d;
 }
 
@@ -333,23 +335,21 @@ const std::vector<TableDef>& all() {
 
 const TableDef* byHandle(const QString& handleName) {
     for (const auto& d : all())
-        if (d.handleName.compare(handleName, Qt::CaseInsensitive) == 0)
-            return &d;
+        if (d.handleName.compare(handleName, Qt::CaseInsensitive) == 0) return &d;
     return nullptr;
 }
 
 const TableDef* byFile(const QString& fileName) {
     for (const auto& d : all())
-        if (d.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
-            return &d;
+        if (d.fileName.compare(fileName, Qt::CaseInsensitive) == 0) return &d;
     return nullptr;
 }
 
 TableDef rechercheArticle() {
     return subset(*byHandle(QStringLiteral("TableArticle")), "TableRechercheArticle",
                   {"FOURNISSEUR", "CODE_ARTICLE", "LIEU", "DESIGNATION", "REFERENCE", "Famille", "OBSOLETE",
-                   "UNITE_DEBIT", "MARQUE", "QUANTITE", "PRIX_ACHAT", "PRIX_PONDERE", "PRIX_STANDARD", "TYPIQUE",
-                   "QTE_CMD", "STOCK_SECU", "TVA"});
+                   "UNITE_DEBIT", "MARQUE", "QUANTITE", "PRIX_ACHAT", "PRIX_PONDERE", "PRIX_STANDARD",
+                   "TYPIQUE", "QTE_CMD", "STOCK_SECU", "TVA"});
 }
 
 TableDef rechercheFactures() {
@@ -361,11 +361,13 @@ TableDef rechercheClients() {
 }
 
 TableDef queryArticle() {
-    return subset(*byHandle(QStringLiteral("TableArticle")), "QueryArticle", {"CODE_ARTICLE", "DESIGNATION", "REFERENCE"});
+    return subset(*byHandle(QStringLiteral("TableArticle")), "QueryArticle",
+                  {"CODE_ARTICLE", "DESIGNATION", "REFERENCE"});
 }
 
 TableDef queryFournisseur() {
-    return subset(*byHandle(QStringLiteral("TableFournisseur")), "QueryFournisseur", {"NOM", "CODE", "VILLE"});
+    return subset(*byHandle(QStringLiteral("TableFournisseur")), "QueryFournisseur",
+                  {"NOM", "CODE", "VILLE"});
 }
 
 TableDef queryClient() {
@@ -379,23 +381,29 @@ const std::vector<ColonneArticle>& colonnesArticle() {
         {3, QStringLiteral("FAMILLE"), QStringLiteral("famille"), QStringLiteral("FAMILLE")},
         {4, QStringLiteral("FOURNISSEUR"), QStringLiteral("fournisseur"), QStringLiteral("FOURNISSEUR")},
         {5, QStringLiteral("UNITE_DEBIT"), QStringLiteral("unité d'achat"), QStringLiteral("UNITE_DEBIT")},
-        {6, QStringLiteral("IMPUTATION"), QStringLiteral("Imputation par défaut"), QStringLiteral("IMPUTATION")},
+        {6, QStringLiteral("IMPUTATION"), QStringLiteral("Imputation par défaut"),
+         QStringLiteral("IMPUTATION")},
         {7, QStringLiteral("TVA"), QStringLiteral("T.v.a"), QStringLiteral("TVA")},
         {8, QStringLiteral("UNIT_STOCK"), QStringLiteral("unité de stock"), QStringLiteral("UNIT_STOCK")},
         {9, QStringLiteral("REFERENCE"), QStringLiteral("référence"), QStringLiteral("RefConstruc")},
         {10, QStringLiteral("MARQUE"), QStringLiteral("marque"), QStringLiteral("MARQUE")},
         {11, QStringLiteral("TYPIQUE"), QStringLiteral("typique"), QStringLiteral("TYPIQUE")},
         {12, QStringLiteral("OBSOLETE"), QStringLiteral("obsolète"), QStringLiteral("OBSOLETE")},
-        {13, QStringLiteral("Date_Creation"), QStringLiteral("date de création"), QStringLiteral("Date_Creation")},
-        {14, QStringLiteral("Date_Sortie"), QStringLiteral("date dernière sortie"), QStringLiteral("Date_Sortie")},
-        {15, QStringLiteral("Date_Rentree"), QStringLiteral("date dernière rentrée"), QStringLiteral("Date_Rentree")},
+        {13, QStringLiteral("Date_Creation"), QStringLiteral("date de création"),
+         QStringLiteral("Date_Creation")},
+        {14, QStringLiteral("Date_Sortie"), QStringLiteral("date dernière sortie"),
+         QStringLiteral("Date_Sortie")},
+        {15, QStringLiteral("Date_Rentree"), QStringLiteral("date dernière rentrée"),
+         QStringLiteral("Date_Rentree")},
         {16, QStringLiteral("Stock_Secu"), QStringLiteral("stock de sécurité"), QStringLiteral("Stock_Secu")},
         {17, QStringLiteral("Qte_Cmd"), QStringLiteral("quantité de commande"), QStringLiteral("Qte_Cmd")},
         {18, QStringLiteral("QUANTITE"), QStringLiteral("quantité du STOCK"), QStringLiteral("QUANTITE")},
         {19, QStringLiteral("PRIX_PONDERE"), QStringLiteral("prix pondéré"), QStringLiteral("PRIX_PONDERE")},
         {20, QStringLiteral("PRIX_ACHAT"), QStringLiteral("prix d'achat"), QStringLiteral("PRIX_ACHAT")},
-        {21, QStringLiteral("DATE_INVENTAIRE"), QStringLiteral("date d'inventaire"), QStringLiteral("DATE_INVENTAIRE")},
-        {22, QStringLiteral("PRIX_STANDARD"), QStringLiteral("Prix standard"), QStringLiteral("PRIX_STANDARD")},
+        {21, QStringLiteral("DATE_INVENTAIRE"), QStringLiteral("date d'inventaire"),
+         QStringLiteral("DATE_INVENTAIRE")},
+        {22, QStringLiteral("PRIX_STANDARD"), QStringLiteral("Prix standard"),
+         QStringLiteral("PRIX_STANDARD")},
         {23, QStringLiteral("PRIX_HT"), QStringLiteral("prix HT"), QStringLiteral("PRIX_HT")},
         {24, QStringLiteral("JOKER"), QStringLiteral("joker"), QStringLiteral("JOKER")},
         {25, QStringLiteral("Subdivision"), QStringLiteral("subdivision"), QStringLiteral("Subdivision")},
@@ -413,8 +421,14 @@ QStringList column(QString ColonneArticle::*member) {
 }
 } // namespace
 
-QStringList champsArticle() { return column(&ColonneArticle::champ); }
-QStringList libellesArticle() { return column(&ColonneArticle::libelle); }
-QStringList indexArticle() { return column(&ColonneArticle::index); }
+QStringList champsArticle() {
+    return column(&ColonneArticle::champ);
+}
+QStringList libellesArticle() {
+    return column(&ColonneArticle::libelle);
+}
+QStringList indexArticle() {
+    return column(&ColonneArticle::index);
+}
 
 } // namespace tables

@@ -1,7 +1,7 @@
 #include "core/settings/DataFolderFiles.h"
 
-#include "shared/settings/ProgramFolder.h"
 #include "core/settings/RecordFiles.h"
+#include "shared/settings/ProgramFolder.h"
 
 #include <QFileInfo>
 

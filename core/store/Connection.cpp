@@ -45,8 +45,7 @@ std::shared_ptr<Connection> Connection::get(const QString& path, bool create) {
     const QString key = info.absoluteFilePath();
     auto& reg = registry();
     if (auto it = reg.find(key); it != reg.end())
-        if (auto c = it->second.lock())
-            return c;
+        if (auto c = it->second.lock()) return c;
     if (!create && !info.exists())
         throw StoreError(StoreError::Kind::FileMissing,
                          QStringLiteral("La table \"%1\" n'existe pas.").arg(QDir::toNativeSeparators(key)));
@@ -57,15 +56,15 @@ std::shared_ptr<Connection> Connection::get(const QString& path, bool create) {
         // A read-only file or folder still gives read access.
         sqlite3_close(c->db_);
         c->db_ = nullptr;
-        rc = sqlite3_open_v2(key.toUtf8().constData(), &c->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc = sqlite3_open_v2(key.toUtf8().constData(), &c->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     }
-    if (rc != SQLITE_OK)
-        c->fail(rc, QStringLiteral("ouverture"));
+    if (rc != SQLITE_OK) c->fail(rc, QStringLiteral("ouverture"));
     sqlite3_extended_result_codes(c->db_, 1);
     // Two programs on one folder wait for each other rather than fail at once.
     sqlite3_busy_timeout(c->db_, 10000);
-    sqlite3_create_function_v2(c->db_, "bv_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(c->db_, "bv_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               upperFunction, nullptr, nullptr, nullptr);
     // WAL does not work on network shares; every commit reaches the disk before it returns.
     c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     c->exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -79,37 +78,41 @@ std::shared_ptr<Connection> Connection::get(const QString& path, bool create) {
 Connection::~Connection() {
     for (auto& [sql, st] : statements_)
         sqlite3_finalize(st);
-    if (inTransaction_)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db_);
     auto& reg = registry();
-    if (auto it = reg.find(path_); it != reg.end() && it->second.expired())
-        reg.erase(it);
+    if (auto it = reg.find(path_); it != reg.end() && it->second.expired()) reg.erase(it);
 }
 
-QString Connection::fileName() const { return QFileInfo(path_).fileName(); }
+QString Connection::fileName() const {
+    return QFileInfo(path_).fileName();
+}
 
 void Connection::fail(int rc, const QString& what) const {
     const QString file = fileName();
-    const QString detail = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString detail =
+        db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw StoreError(StoreError::Kind::Busy,
-                         QStringLiteral("La table \"%1\" est occupée par un autre programme, réessayez dans un "
-                                        "instant.")
-                             .arg(file));
+        throw StoreError(
+            StoreError::Kind::Busy,
+            QStringLiteral("La table \"%1\" est occupée par un autre programme, réessayez dans un "
+                           "instant.")
+                .arg(file));
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
-            throw StoreError(StoreError::Kind::KeyViolation,
-                             QStringLiteral("Violation de clé : cet enregistrement existe déjà dans la table \"%1\".")
-                                 .arg(file));
+            throw StoreError(
+                StoreError::Kind::KeyViolation,
+                QStringLiteral("Violation de clé : cet enregistrement existe déjà dans la table \"%1\".")
+                    .arg(file));
         throw StoreError(StoreError::Kind::Constraint,
                          QStringLiteral("Valeur refusée par la table \"%1\" : %2").arg(file, detail));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw StoreError(StoreError::Kind::NotATable,
-                         QStringLiteral("Le fichier \"%1\" n'est pas une table ou est endommagé.").arg(path_));
+        throw StoreError(
+            StoreError::Kind::NotATable,
+            QStringLiteral("Le fichier \"%1\" n'est pas une table ou est endommagé.").arg(path_));
     case SQLITE_READONLY:
         throw StoreError(StoreError::Kind::ReadOnly,
                          QStringLiteral("La table \"%1\" est en lecture seule.").arg(file));
@@ -117,20 +120,18 @@ void Connection::fail(int rc, const QString& what) const {
         throw StoreError(StoreError::Kind::FileMissing,
                          QStringLiteral("Impossible d'ouvrir la table \"%1\".").arg(path_));
     default:
-        throw StoreError(StoreError::Kind::Io, QStringLiteral("Erreur de la table \"%1\" (%2) : %3")
-                                                   .arg(file, what, detail));
+        throw StoreError(StoreError::Kind::Io,
+                         QStringLiteral("Erreur de la table \"%1\" (%2) : %3").arg(file, what, detail));
     }
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql) {
-    if (auto it = statements_.find(sql); it != statements_.end())
-        return it->second;
+    if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &st, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc, QStringLiteral("préparation"));
+    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) fail(rc, QStringLiteral("préparation"));
     statements_.emplace(sql, st);
     return st;
 }
@@ -139,8 +140,7 @@ void Connection::exec(const QString& sql) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
-    if (rc != SQLITE_OK)
-        fail(rc, sql.left(40));
+    if (rc != SQLITE_OK) fail(rc, sql.left(40));
 }
 
 std::int64_t Connection::dataVersion() {
@@ -149,8 +149,7 @@ std::int64_t Connection::dataVersion() {
 }
 
 bool Connection::beginWrite() {
-    if (inTransaction_)
-        return false;
+    if (inTransaction_) return false;
     // IMMEDIATE: a deferred transaction that upgrades to a write fails at once with BUSY
     // instead of waiting for the other program.
     exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -165,15 +164,13 @@ bool Connection::beginWrite() {
 }
 
 void Connection::commit() {
-    if (!inTransaction_)
-        return;
+    if (!inTransaction_) return;
     exec(QStringLiteral("COMMIT"));
     inTransaction_ = false;
 }
 
 void Connection::rollback() {
-    if (!inTransaction_)
-        return;
+    if (!inTransaction_) return;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inTransaction_ = false;
     ++epoch_;
@@ -187,9 +184,15 @@ Statement::~Statement() {
     sqlite3_clear_bindings(stmt_);
 }
 
-void Statement::bindNull(int i) { sqlite3_bind_null(stmt_, i); }
-void Statement::bind(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
-void Statement::bind(int i, double v) { sqlite3_bind_double(stmt_, i, v); }
+void Statement::bindNull(int i) {
+    sqlite3_bind_null(stmt_, i);
+}
+void Statement::bind(int i, std::int64_t v) {
+    sqlite3_bind_int64(stmt_, i, v);
+}
+void Statement::bind(int i, double v) {
+    sqlite3_bind_double(stmt_, i, v);
+}
 void Statement::bind(int i, const QString& v) {
     const QByteArray u = v.toUtf8();
     sqlite3_bind_text(stmt_, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
@@ -220,12 +223,15 @@ void Statement::bindVariant(int i, const QVariant& v) {
     }
 }
 
+void Statement::bindAll(const QList<QVariant>& values) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        bindVariant(static_cast<int>(i + 1), values[i]);
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
     conn_.fail(rc, QStringLiteral("lecture"));
 }
 
@@ -234,8 +240,12 @@ void Statement::run() {
     }
 }
 
-std::int64_t Statement::int64(int col) const { return sqlite3_column_int64(stmt_, col); }
-double Statement::real(int col) const { return sqlite3_column_double(stmt_, col); }
+std::int64_t Statement::int64(int col) const {
+    return sqlite3_column_int64(stmt_, col);
+}
+double Statement::real(int col) const {
+    return sqlite3_column_double(stmt_, col);
+}
 QString Statement::text(int col) const {
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt_, col)) : QString();
@@ -246,6 +256,8 @@ const char* Statement::rawText(int col, int& size) const {
     return t;
 }
 
-bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+bool Statement::isNull(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
 
 } // namespace store

@@ -75,6 +75,8 @@ public:
     void bind(int i, const QString& v);
     // Bound as the column's storage: see Record.
     void bindVariant(int i, const class QVariant& v);
+    // Binds values to ?1, ?2, ...
+    void bindAll(const QList<QVariant>& values);
     // True while a row is available.
     bool step();
     void run(); // steps to the end

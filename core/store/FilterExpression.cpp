@@ -29,7 +29,10 @@ struct Token {
 
 [[noreturn]] void syntaxError(const QString& text, int pos, const QString& what) {
     throw StoreError(StoreError::Kind::FilterSyntax,
-                     QStringLiteral("Le filtre \"%1\" est incorrect (position %2) : %3.").arg(text).arg(pos + 1).arg(what));
+                     QStringLiteral("Le filtre \"%1\" est incorrect (position %2) : %3.")
+                         .arg(text)
+                         .arg(pos + 1)
+                         .arg(what));
 }
 
 std::vector<Token> tokenize(const QString& s) {
@@ -64,13 +67,11 @@ std::vector<Token> tokenize(const QString& s) {
                 }
                 t.text += s.at(i++);
             }
-            if (!closed)
-                syntaxError(s, t.pos, QStringLiteral("apostrophe de fin manquante"));
+            if (!closed) syntaxError(s, t.pos, QStringLiteral("apostrophe de fin manquante"));
         } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
             const int end = static_cast<int>(s.indexOf(close, i + 1));
-            if (end < 0)
-                syntaxError(s, i, QStringLiteral("nom de champ non fermé"));
+            if (end < 0) syntaxError(s, i, QStringLiteral("nom de champ non fermé"));
             t.type = Token::Type::Name;
             t.text = s.mid(i + 1, end - i - 1);
             i = end + 1;
@@ -78,15 +79,17 @@ std::vector<Token> tokenize(const QString& s) {
             t.type = Token::Type::Op;
             t.text = c;
             ++i;
-            if (i < n && (s.at(i) == QLatin1Char('=') || (c == QLatin1Char('<') && s.at(i) == QLatin1Char('>')))) {
-                if (c != QLatin1Char('='))
-                    t.text += s.at(i++);
+            if (i < n &&
+                (s.at(i) == QLatin1Char('=') || (c == QLatin1Char('<') && s.at(i) == QLatin1Char('>')))) {
+                if (c != QLatin1Char('=')) t.text += s.at(i++);
             }
-        } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i + 1 < n && s.at(i + 1).isDigit())) {
+        } else if (c.isDigit() ||
+                   ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i + 1 < n && s.at(i + 1).isDigit())) {
             t.type = Token::Type::Number;
             t.text += c;
             ++i;
-            while (i < n && (s.at(i).isDigit() || s.at(i) == QLatin1Char('.') || s.at(i) == QLatin1Char(','))) {
+            while (i < n &&
+                   (s.at(i).isDigit() || s.at(i) == QLatin1Char('.') || s.at(i) == QLatin1Char(','))) {
                 t.text += s.at(i++);
             }
         } else if (c.isLetter() || c == QLatin1Char('_')) {
@@ -113,8 +116,7 @@ public:
     Parser(const QString& text) : text_(text), tokens_(tokenize(text)) {}
 
     std::unique_ptr<FilterExpression::Node> parseAll() {
-        if (peek().type == Token::Type::End)
-            syntaxError(text_, 0, QStringLiteral("filtre vide"));
+        if (peek().type == Token::Type::End) syntaxError(text_, 0, QStringLiteral("filtre vide"));
         auto n = parseOr();
         if (peek().type != Token::Type::End)
             syntaxError(text_, peek().pos, QStringLiteral("« %1 » inattendu").arg(peek().text));
@@ -175,7 +177,8 @@ private:
             return n;
         }
         const Token& name = take();
-        if (name.type != Token::Type::Name || isKeyword(name, "AND") || isKeyword(name, "OR") || isKeyword(name, "NULL"))
+        if (name.type != Token::Type::Name || isKeyword(name, "AND") || isKeyword(name, "OR") ||
+            isKeyword(name, "NULL"))
             syntaxError(text_, name.pos, QStringLiteral("nom de champ attendu"));
         const Token& op = take();
         if (op.type != Token::Type::Op)
@@ -205,11 +208,13 @@ private:
 
 QString invalid(const FieldDef& f, const QString& text) {
     return f.invalidMessage.isEmpty()
-               ? QStringLiteral("'%1' n'est pas une valeur correcte pour le champ '%2'").arg(text, f.displayLabel())
+               ? QStringLiteral("'%1' n'est pas une valeur correcte pour le champ '%2'")
+                     .arg(text, f.displayLabel())
                : f.invalidMessage;
 }
 
-void toSql(const FilterExpression::Node& n, const FilterExpression::Resolver& resolve, FilterExpression::Sql& out) {
+void toSql(const FilterExpression::Node& n, const FilterExpression::Resolver& resolve,
+           FilterExpression::Sql& out) {
     using Kind = FilterExpression::Node::Kind;
     switch (n.kind) {
     case Kind::And:
@@ -230,12 +235,13 @@ void toSql(const FilterExpression::Node& n, const FilterExpression::Resolver& re
     }
     const FieldDef* f = resolve(n.field);
     if (!f)
-        throw StoreError(StoreError::Kind::UnknownField, QStringLiteral("Champ '%1' non trouvé.").arg(n.field));
-    if (!out.columns.contains(f->name, Qt::CaseInsensitive))
-        out.columns << f->name;
+        throw StoreError(StoreError::Kind::UnknownField,
+                         QStringLiteral("Champ '%1' non trouvé.").arg(n.field));
+    if (!out.columns.contains(f->name, Qt::CaseInsensitive)) out.columns << f->name;
     const QString col = quoteIdentifier(f->name);
     if (n.isNull) {
-        out.where += col + (n.op == QLatin1String("=") ? QLatin1String(" IS NULL") : QLatin1String(" IS NOT NULL"));
+        out.where +=
+            col + (n.op == QLatin1String("=") ? QLatin1String(" IS NULL") : QLatin1String(" IS NOT NULL"));
         return;
     }
     const QString op = n.op == QLatin1String("<>") ? QStringLiteral("<>") : n.op;
@@ -250,18 +256,15 @@ void toSql(const FilterExpression::Node& n, const FilterExpression::Resolver& re
 } // namespace
 
 QVariant storageValue(const FieldDef& f, const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return {};
+    if (!value.isValid() || value.isNull()) return {};
     switch (f.type) {
     case FieldType::Text:
     case FieldType::Memo:
         return value.toString();
     case FieldType::Date: {
-        if (value.typeId() == QMetaType::QDate)
-            return value.toDate().toString(Qt::ISODate);
+        if (value.typeId() == QMetaType::QDate) return value.toDate().toString(Qt::ISODate);
         const QDate d = regional::parseDate(value.toString());
-        if (!d.isValid())
-            throw StoreError(StoreError::Kind::InvalidValue, invalid(f, value.toString()));
+        if (!d.isValid()) throw StoreError(StoreError::Kind::InvalidValue, invalid(f, value.toString()));
         return d.toString(Qt::ISODate);
     }
     default:
@@ -270,8 +273,7 @@ QVariant storageValue(const FieldDef& f, const QVariant& value) {
     double v = 0;
     if (value.typeId() == QMetaType::QString) {
         auto parsed = regional::parseNumber(value.toString());
-        if (!parsed)
-            throw StoreError(StoreError::Kind::InvalidValue, invalid(f, value.toString()));
+        if (!parsed) throw StoreError(StoreError::Kind::InvalidValue, invalid(f, value.toString()));
         v = *parsed;
     } else {
         bool ok = false;
@@ -284,8 +286,7 @@ QVariant storageValue(const FieldDef& f, const QVariant& value) {
         return v;
     case FieldType::Currency: {
         auto m = Money::fromDouble(v);
-        if (!m)
-            throw StoreError(StoreError::Kind::InvalidValue, invalid(f, value.toString()));
+        if (!m) throw StoreError(StoreError::Kind::InvalidValue, invalid(f, value.toString()));
         return static_cast<qlonglong>(m->raw());
     }
     default: {
@@ -311,8 +312,7 @@ FilterExpression FilterExpression::parse(const QString& text) {
 
 FilterExpression::Sql FilterExpression::toSql(const Resolver& resolve) const {
     Sql out;
-    if (root_)
-        store::toSql(*root_, resolve, out);
+    if (root_) store::toSql(*root_, resolve, out);
     return out;
 }
 

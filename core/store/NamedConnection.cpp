@@ -9,21 +9,23 @@
 namespace store::NamedConnection {
 namespace {
 
-QString group(const QString& name) { return QStringLiteral("alias_") + name.toLower(); }
+QString group(const QString& name) {
+    return QStringLiteral("alias_") + name.toLower();
+}
 
 void sync(QSettings& s) {
     s.sync();
     if (s.status() != QSettings::NoError)
-        throw StoreError(StoreError::Kind::Io,
-                         QStringLiteral("Impossible d'enregistrer la connexion dans \"%1\".").arg(configFile()));
+        throw StoreError(
+            StoreError::Kind::Io,
+            QStringLiteral("Impossible d'enregistrer la connexion dans \"%1\".").arg(configFile()));
 }
 
 } // namespace
 
 QString configFile() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/bramvale/connexions.ini");
 }
 

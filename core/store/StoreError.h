@@ -13,10 +13,10 @@ public:
         General,
         NotOpen,
         FileMissing,
-        NotATable,      // the file is not a table file of ours, or is damaged
-        Locked,         // held by another program or handle
-        NotExclusive,   // the operation needs an exclusive handle
-        Busy,           // another program kept the file locked too long
+        NotATable,    // the file is not a table file of ours, or is damaged
+        Locked,       // held by another program or handle
+        NotExclusive, // the operation needs an exclusive handle
+        Busy,         // another program kept the file locked too long
         RequiredField,
         KeyViolation,
         Constraint,
@@ -25,7 +25,7 @@ public:
         UnknownIndex,
         FilterSyntax,
         WrongState,
-        RecordChanged,  // another user changed or deleted the record being edited
+        RecordChanged, // another user changed or deleted the record being edited
         NoRecord,
         ReadOnly,
         Io,

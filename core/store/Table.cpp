@@ -30,10 +30,16 @@ QString blockSql(const QString& columns) {
 QString isoDate(const QDate& d) {
     int y = 0, m = 0, dd = 0;
     d.getDate(&y, &m, &dd);
-    if (y < 0 || y > 9999)
-        return d.toString(Qt::ISODate);
-    char b[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
-                  char('0' + m / 10),   char('0' + m % 10),       '-',                     char('0' + dd / 10),
+    if (y < 0 || y > 9999) return d.toString(Qt::ISODate);
+    char b[10] = {char('0' + y / 1000),
+                  char('0' + y / 100 % 10),
+                  char('0' + y / 10 % 10),
+                  char('0' + y % 10),
+                  '-',
+                  char('0' + m / 10),
+                  char('0' + m % 10),
+                  '-',
+                  char('0' + dd / 10),
                   char('0' + dd % 10)};
     return QString::fromLatin1(b, 10);
 }
@@ -47,20 +53,19 @@ QDate parseIsoDate(const char* t, int n) {
     return QDate::fromString(QString::fromUtf8(t, n), Qt::ISODate);
 }
 
-bool isNumeric(FieldType t) { return t != FieldType::Text && t != FieldType::Memo && t != FieldType::Date; }
+bool isNumeric(FieldType t) {
+    return t != FieldType::Text && t != FieldType::Memo && t != FieldType::Date;
+}
 
 // The value of a field as the handle keeps it: QString, double, qlonglong (currency in
 // ten-thousandths, integers), QDate; a null QVariant for no value.
 QVariant toBuffer(const FieldDef& f, const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return {};
+    if (!v.isValid() || v.isNull()) return {};
     switch (f.type) {
     case FieldType::Text: {
         QString s = v.toString();
-        if (s.isEmpty())
-            return {};
-        if (s.size() > f.textWidth())
-            s.truncate(f.textWidth());
+        if (s.isEmpty()) return {};
+        if (s.size() > f.textWidth()) s.truncate(f.textWidth());
         return s;
     }
     case FieldType::Memo: {
@@ -68,31 +73,25 @@ QVariant toBuffer(const FieldDef& f, const QVariant& v) {
         return s.isEmpty() ? QVariant() : QVariant(s);
     }
     case FieldType::Date: {
-        if (v.typeId() == QMetaType::QDate)
-            return v.toDate().isValid() ? v : QVariant();
-        if (v.toString().trimmed().isEmpty())
-            return {};
+        if (v.typeId() == QMetaType::QDate) return v.toDate().isValid() ? v : QVariant();
+        if (v.toString().trimmed().isEmpty()) return {};
         return QDate::fromString(storageValue(f, v).toString(), Qt::ISODate);
     }
     default:
-        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
-            return {};
+        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return {};
         return storageValue(f, v);
     }
 }
 
 QVariant toStorage(const FieldDef& f, const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (f.type == FieldType::Date)
-        return isoDate(v.toDate());
+    if (!v.isValid() || v.isNull()) return {};
+    if (f.type == FieldType::Date) return isoDate(v.toDate());
     return v;
 }
 
 int compareValues(const QVariant& a, const QVariant& b, bool numeric) {
     const bool an = a.isNull(), bn = b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     if (numeric) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -109,19 +108,21 @@ int compareValues(const QVariant& a, const QVariant& b, bool numeric) {
 // ---------------------------------------------------------------------------------------------
 // Field
 
-const FieldDef& Field::def() const { return t_->definition().fields[static_cast<size_t>(i_)]; }
-bool Field::isNull() const { return t_->valueAt(i_).isNull(); }
+const FieldDef& Field::def() const {
+    return t_->definition().fields[static_cast<size_t>(i_)];
+}
+bool Field::isNull() const {
+    return t_->valueAt(i_).isNull();
+}
 QVariant Field::value() const {
     const QVariant& v = t_->valueAt(i_);
-    if (type() == FieldType::Currency && !v.isNull())
-        return Money::fromRaw(v.toLongLong()).toDouble();
+    if (type() == FieldType::Currency && !v.isNull()) return Money::fromRaw(v.toLongLong()).toDouble();
     return v;
 }
 
 QString Field::asString() const {
     const QVariant& v = t_->valueAt(i_);
-    if (v.isNull())
-        return {};
+    if (v.isNull()) return {};
     switch (type()) {
     case FieldType::Text:
     case FieldType::Memo:
@@ -139,15 +140,15 @@ QString Field::asString() const {
 
 double Field::asFloat() const {
     const QVariant& v = t_->valueAt(i_);
-    if (v.isNull())
-        return 0;
+    if (v.isNull()) return 0;
     switch (type()) {
     case FieldType::Text:
     case FieldType::Memo: {
         auto d = regional::parseNumber(v.toString());
         if (!d)
-            throw StoreError(StoreError::Kind::InvalidValue,
-                             QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(v.toString()));
+            throw StoreError(
+                StoreError::Kind::InvalidValue,
+                QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg(v.toString()));
         return *d;
     }
     case FieldType::Currency:
@@ -162,30 +163,26 @@ double Field::asFloat() const {
 
 Money Field::asMoney() const {
     const QVariant& v = t_->valueAt(i_);
-    if (v.isNull())
-        return {};
-    if (type() == FieldType::Currency)
-        return Money::fromRaw(v.toLongLong());
+    if (v.isNull()) return {};
+    if (type() == FieldType::Currency) return Money::fromRaw(v.toLongLong());
     auto m = Money::fromDouble(asFloat());
     if (!m)
-        throw StoreError(StoreError::Kind::InvalidValue,
-                         QStringLiteral("Le champ '%1' dépasse la capacité d'un montant").arg(displayLabel()));
+        throw StoreError(
+            StoreError::Kind::InvalidValue,
+            QStringLiteral("Le champ '%1' dépasse la capacité d'un montant").arg(displayLabel()));
     return *m;
 }
 
 QDate Field::asDate() const {
     const QVariant& v = t_->valueAt(i_);
-    if (v.isNull())
-        return {};
-    if (type() == FieldType::Date)
-        return v.toDate();
+    if (v.isNull()) return {};
+    if (type() == FieldType::Date) return v.toDate();
     return regional::parseDate(v.toString());
 }
 
 std::int64_t Field::asInteger() const {
     const QVariant& v = t_->valueAt(i_);
-    if (v.isNull())
-        return 0;
+    if (v.isNull()) return 0;
     switch (type()) {
     case FieldType::Integer:
     case FieldType::SmallInt:
@@ -196,7 +193,9 @@ std::int64_t Field::asInteger() const {
     }
 }
 
-void Field::setValue(const QVariant& v) { t_->setValueAt(i_, v); }
+void Field::setValue(const QVariant& v) {
+    t_->setValueAt(i_, v);
+}
 
 void Field::setAsMoney(Money v) {
     if (type() == FieldType::Currency)
@@ -209,29 +208,29 @@ void Field::setAsMoney(Money v) {
 // Opening and closing
 
 Table::Table() = default;
-Table::Table(TableDef def) { setDefinition(std::move(def)); }
+Table::Table(TableDef def) {
+    setDefinition(std::move(def));
+}
 
 Table::~Table() {
     for (Table* d : details_)
         d->master_ = nullptr;
-    if (master_)
-        std::erase(master_->details_, this);
-    if (conn_ && conn_->inTransaction() && !UnitOfWork::active())
-        conn_->rollback();
+    if (master_) std::erase(master_->details_, this);
+    if (conn_ && conn_->inTransaction() && !UnitOfWork::active()) conn_->rollback();
 }
 
 void Table::setDefinition(TableDef def) {
     def_ = std::move(def);
     hasExplicitDef_ = true;
-    if (fileName_.isEmpty())
-        fileName_ = def_.fileName;
+    if (fileName_.isEmpty()) fileName_ = def_.fileName;
 }
 
-QString Table::filePath() const { return TableFile::find(folder_, fileName_); }
+QString Table::filePath() const {
+    return TableFile::find(folder_, fileName_);
+}
 
 void Table::open() {
-    if (isOpen())
-        return;
+    if (isOpen()) return;
     const QString path = filePath();
     if (!QFileInfo::exists(path))
         throw StoreError(StoreError::Kind::FileMissing,
@@ -247,11 +246,12 @@ void Table::open() {
         for (const auto& f : def_.storedColumns()) {
             const FieldDef* d = onDisk.field(f.name);
             if (!d || d->type != f.type)
-                throw StoreError(StoreError::Kind::NotATable,
-                                 QStringLiteral("La table \"%1\" ne correspond pas à sa description : champ '%2' %3.")
-                                     .arg(QFileInfo(path).fileName(), f.name,
-                                          d ? QStringLiteral("de type %1").arg(fieldTypeName(d->type))
-                                            : QStringLiteral("absent")));
+                throw StoreError(
+                    StoreError::Kind::NotATable,
+                    QStringLiteral("La table \"%1\" ne correspond pas à sa description : champ '%2' %3.")
+                        .arg(QFileInfo(path).fileName(), f.name,
+                             d ? QStringLiteral("de type %1").arg(fieldTypeName(d->type))
+                               : QStringLiteral("absent")));
         }
         def_.key = onDisk.key;
         def_.indexes = onDisk.indexes;
@@ -281,8 +281,7 @@ void Table::loadDescription() {
     quoted_.clear();
     for (size_t i = 0; i < def_.fields.size(); ++i) {
         fieldByName_.emplace(def_.fields[i].name.toLower(), static_cast<int>(i));
-        if (def_.fields[i].calculated)
-            calcFields_.push_back(static_cast<int>(i));
+        if (def_.fields[i].calculated) calcFields_.push_back(static_cast<int>(i));
     }
     selectSql_.clear();
     QStringList insertCols, compare;
@@ -292,8 +291,7 @@ void Table::loadDescription() {
         quoted_ << quoteIdentifier(c.name);
         selectSql_ += QLatin1Char(',') + quoted_.back();
         if (columnField_.back() >= 0) {
-            if (c.type != FieldType::AutoInc)
-                insertCols << quoted_.back();
+            if (c.type != FieldType::AutoInc) insertCols << quoted_.back();
             compare << quoted_.back() + QStringLiteral(" IS ?");
         }
     }
@@ -301,17 +299,16 @@ void Table::loadDescription() {
     QStringList marks;
     for (qsizetype i = 0; i < insertCols.size(); ++i)
         marks << QStringLiteral("?");
-    insertSql_ = insertCols.isEmpty() ? QStringLiteral("INSERT INTO records DEFAULT VALUES")
-                                      : QStringLiteral("INSERT INTO records (%1) VALUES (%2)")
-                                            .arg(insertCols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    insertSql_ = insertCols.isEmpty()
+                     ? QStringLiteral("INSERT INTO records DEFAULT VALUES")
+                     : QStringLiteral("INSERT INTO records (%1) VALUES (%2)")
+                           .arg(insertCols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     compareSql_ = compare.join(QStringLiteral(" AND "));
 }
 
 void Table::close() {
-    if (!isOpen())
-        return;
-    if (state_ == State::Edit || state_ == State::Insert)
-        cancel();
+    if (!isOpen()) return;
+    if (state_ == State::Edit || state_ == State::Insert) cancel();
     state_ = State::Inactive;
     rows_.clear();
     rows_.shrink_to_fit();
@@ -342,6 +339,37 @@ void Table::requireBrowse() {
     checkBrowseMode();
 }
 
+void Table::requireWritable() const {
+    if (access_ == Access::ReadOnly)
+        throw StoreError(StoreError::Kind::ReadOnly,
+                         QStringLiteral("La table \"%1\" est en lecture seule.").arg(fileName_));
+}
+
+void Table::writing(const std::function<void()>& work) {
+    // Its own transaction, unless a unit of work holds one for this file.
+    const bool own = conn_->beginWrite();
+    try {
+        work();
+        if (own) conn_->commit();
+    } catch (...) {
+        if (own) conn_->rollback();
+        throw;
+    }
+}
+
+QString Table::orderByClause() const {
+    QString order;
+    for (const QString& f : orderFields_)
+        order += quoteIdentifier(f) + QLatin1Char(',');
+    return order + QStringLiteral("rowid");
+}
+
+void Table::resetCalculated() {
+    if (current_.size() != def_.fields.size()) current_.assign(def_.fields.size(), QVariant());
+    for (int i : calcFields_)
+        current_[static_cast<size_t>(i)] = def_.fields[static_cast<size_t>(i)].defaultValue;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fields
 
@@ -357,8 +385,7 @@ std::optional<Field> Table::findField(const QString& name) {
     auto it = fieldByName_.find(name.toLower());
     if (it == fieldByName_.end()) {
         const int i = def_.fieldIndex(name);
-        if (i < 0)
-            return std::nullopt;
+        if (i < 0) return std::nullopt;
         return Field(*this, i);
     }
     return Field(*this, it->second);
@@ -366,11 +393,9 @@ std::optional<Field> Table::findField(const QString& name) {
 
 const QVariant& Table::valueAt(int field) const {
     static const QVariant none;
-    if (field < 0 || static_cast<size_t>(field) >= def_.fields.size())
-        return none;
+    if (field < 0 || static_cast<size_t>(field) >= def_.fields.size()) return none;
     const auto i = static_cast<size_t>(field);
-    if (buffered_ || def_.fields[i].calculated)
-        return i < current_.size() ? current_[i] : none;
+    if (buffered_ || def_.fields[i].calculated) return i < current_.size() ? current_[i] : none;
     return shown_ && i < shown_->size() ? (*shown_)[i] : none;
 }
 
@@ -383,23 +408,20 @@ void Table::setBufferAt(int field, const QVariant& v) {
     requireOpen();
     const FieldDef& f = def_.fields[static_cast<size_t>(field)];
     if (!f.calculated && !buffered_)
-        throw StoreError(StoreError::Kind::WrongState,
-                         QStringLiteral("La table \"%1\" n'est pas en mode édition ou insertion.").arg(fileName_));
-    if (current_.size() != def_.fields.size())
-        current_.resize(def_.fields.size());
+        throw StoreError(
+            StoreError::Kind::WrongState,
+            QStringLiteral("La table \"%1\" n'est pas en mode édition ou insertion.").arg(fileName_));
+    if (current_.size() != def_.fields.size()) current_.resize(def_.fields.size());
     current_[static_cast<size_t>(field)] = v;
-    if (f.calculated)
-        return;
+    if (f.calculated) return;
     modified_ = true;
-    if (autoCalcFields)
-        calculate(current_);
+    if (autoCalcFields) calculate(current_);
     notify(Event::RecordChanged);
 }
 
 const FieldDef* Table::storedField(const QString& name) const {
     for (const auto& c : columns_)
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &c;
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
 }
 
@@ -407,11 +429,9 @@ void Table::readRow(Statement& st, int firstCol, Record& r) const {
     r.assign(def_.fields.size(), QVariant());
     for (size_t i = 0; i < columns_.size(); ++i) {
         const int fi = columnField_[i];
-        if (fi < 0)
-            continue;
+        if (fi < 0) continue;
         const int col = firstCol + static_cast<int>(i);
-        if (st.isNull(col))
-            continue;
+        if (st.isNull(col)) continue;
         QVariant& out = r[static_cast<size_t>(fi)];
         int n = 0;
         switch (columns_[i].type) {
@@ -438,8 +458,7 @@ void Table::readRow(Statement& st, int firstCol, Record& r) const {
 std::shared_ptr<const Table::Record> Table::readRecord(std::int64_t rowid) {
     Statement st(*conn_, QStringLiteral("SELECT rowid%1 FROM records WHERE rowid=?").arg(selectSql_));
     st.bind(1, rowid);
-    if (!st.step())
-        return nullptr;
+    if (!st.step()) return nullptr;
     auto r = std::make_shared<Record>();
     readRow(st, 1, *r);
     return r;
@@ -472,8 +491,9 @@ void Table::resolveOrder() {
 void Table::setIndexName(const QString& name) {
     requireBrowse();
     if (!name.isEmpty() && !hasIndex(name))
-        throw StoreError(StoreError::Kind::UnknownIndex,
-                         QStringLiteral("L'index \"%1\" n'existe pas dans la table \"%2\".").arg(name, fileName_));
+        throw StoreError(
+            StoreError::Kind::UnknownIndex,
+            QStringLiteral("L'index \"%1\" n'existe pas dans la table \"%2\".").arg(name, fileName_));
     indexName_ = name;
     range_.reset();
     resolveOrder();
@@ -488,8 +508,9 @@ void Table::setIndexFieldNames(const QString& fields) {
     for (const QString& f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const FieldDef* d = storedField(f.trimmed());
         if (!d)
-            throw StoreError(StoreError::Kind::UnknownField,
-                             QStringLiteral("Champ '%1' non trouvé dans la table \"%2\".").arg(f.trimmed(), fileName_));
+            throw StoreError(
+                StoreError::Kind::UnknownField,
+                QStringLiteral("Champ '%1' non trouvé dans la table \"%2\".").arg(f.trimmed(), fileName_));
         cols << d->name;
     }
     indexName_.clear();
@@ -506,8 +527,7 @@ void Table::setIndexFieldNames(const QString& fields) {
 QStringList Table::indexNames() {
     requireOpen();
     QStringList out;
-    if (def_.key)
-        out << def_.key->name;
+    if (def_.key) out << def_.key->name;
     for (const auto& idx : def_.indexes)
         out << idx.name;
     return out;
@@ -521,59 +541,45 @@ bool Table::hasIndex(const QString& name) {
 void Table::addIndex(const QString& name, const QString& fields) {
     requireBrowse();
     if (access_ != Access::Exclusive)
-        throw StoreError(StoreError::Kind::NotExclusive,
-                         QStringLiteral("La table \"%1\" doit être ouverte en accès exclusif pour créer un index.")
-                             .arg(fileName_));
+        throw StoreError(
+            StoreError::Kind::NotExclusive,
+            QStringLiteral("La table \"%1\" doit être ouverte en accès exclusif pour créer un index.")
+                .arg(fileName_));
     if (hasIndex(name))
-        throw StoreError(StoreError::Kind::General,
-                         QStringLiteral("L'index \"%1\" existe déjà dans la table \"%2\".").arg(name, fileName_));
+        throw StoreError(
+            StoreError::Kind::General,
+            QStringLiteral("L'index \"%1\" existe déjà dans la table \"%2\".").arg(name, fileName_));
     IndexDef idx;
     idx.name = name;
     for (const QString& f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const FieldDef* d = storedField(f.trimmed());
         if (!d)
-            throw StoreError(StoreError::Kind::UnknownField,
-                             QStringLiteral("Champ '%1' non trouvé dans la table \"%2\".").arg(f.trimmed(), fileName_));
+            throw StoreError(
+                StoreError::Kind::UnknownField,
+                QStringLiteral("Champ '%1' non trouvé dans la table \"%2\".").arg(f.trimmed(), fileName_));
         idx.fields << d->name;
     }
-    const bool own = conn_->beginWrite();
-    try {
-        TableFile::createIndex(*conn_, idx);
-        if (own)
-            conn_->commit();
-    } catch (...) {
-        if (own)
-            conn_->rollback();
-        throw;
-    }
+    writing([&] { TableFile::createIndex(*conn_, idx); });
     def_.indexes.push_back(idx);
 }
 
 void Table::deleteIndex(const QString& name) {
     requireBrowse();
     if (access_ != Access::Exclusive)
-        throw StoreError(StoreError::Kind::NotExclusive,
-                         QStringLiteral("La table \"%1\" doit être ouverte en accès exclusif pour supprimer un index.")
-                             .arg(fileName_));
+        throw StoreError(
+            StoreError::Kind::NotExclusive,
+            QStringLiteral("La table \"%1\" doit être ouverte en accès exclusif pour supprimer un index.")
+                .arg(fileName_));
     auto it = std::find_if(def_.indexes.begin(), def_.indexes.end(),
                            [&](const IndexDef& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
     if (it == def_.indexes.end())
-        throw StoreError(StoreError::Kind::UnknownIndex,
-                         QStringLiteral("L'index \"%1\" n'existe pas dans la table \"%2\".").arg(name, fileName_));
-    const bool own = conn_->beginWrite();
-    try {
-        conn_->exec(QStringLiteral("DROP INDEX %1").arg(quoteIdentifier(it->name)));
-        if (own)
-            conn_->commit();
-    } catch (...) {
-        if (own)
-            conn_->rollback();
-        throw;
-    }
+        throw StoreError(
+            StoreError::Kind::UnknownIndex,
+            QStringLiteral("L'index \"%1\" n'existe pas dans la table \"%2\".").arg(name, fileName_));
+    writing([&] { conn_->exec(QStringLiteral("DROP INDEX %1").arg(quoteIdentifier(it->name))); });
     const bool current = indexName_.compare(it->name, Qt::CaseInsensitive) == 0;
     def_.indexes.erase(it);
-    if (current)
-        setIndexName(QString());
+    if (current) setIndexName(QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -599,8 +605,7 @@ QString Table::viewConditions(QVariantList& params) const {
     if (range_) {
         auto bound = [&](const QVariantList& values, bool lower, bool exclusive) {
             const qsizetype n = std::min(values.size(), orderFields_.size());
-            if (n == 0)
-                return;
+            if (n == 0) return;
             QStringList cols, marks;
             for (qsizetype i = 0; i < n; ++i) {
                 cols << quoteIdentifier(orderFields_[i]);
@@ -613,7 +618,8 @@ QString Table::viewConditions(QVariantList& params) const {
             if (n == 1)
                 conds << cols[0] + QLatin1Char(' ') + op + QStringLiteral(" ?");
             else
-                conds << QStringLiteral("(%1) %2 (%3)").arg(cols.join(QLatin1Char(',')), op, marks.join(QLatin1Char(',')));
+                conds << QStringLiteral("(%1) %2 (%3)")
+                             .arg(cols.join(QLatin1Char(',')), op, marks.join(QLatin1Char(',')));
         };
         bound(range_->start, true, range_->startExclusive);
         bound(range_->end, false, range_->endExclusive);
@@ -641,14 +647,12 @@ void Table::invalidateView() {
 }
 
 void Table::ensureView() {
-    if (viewValid_)
-        return;
+    if (viewValid_) return;
     computeView();
 }
 
 void Table::checkFileChanged() {
-    if (!conn_)
-        return;
+    if (!conn_) return;
     if (conn_->epoch() != seenEpoch_) {
         // A unit of work was rolled back: what this handle placed in its view may be gone.
         seenEpoch_ = conn_->epoch();
@@ -659,10 +663,7 @@ void Table::checkFileChanged() {
 void Table::computeView() {
     QVariantList params;
     const QString where = viewConditions(params);
-    QString order;
-    for (const QString& f : orderFields_)
-        order += quoteIdentifier(f) + QLatin1Char(',');
-    order += QStringLiteral("rowid");
+    const QString order = orderByClause();
     const bool hook = filtered_ && onFilterRecord;
     // Without a record hook only row ids are read; with one, whole records for the hook.
     const QString sql = QStringLiteral("SELECT rowid%1 FROM records%2 ORDER BY %3")
@@ -671,8 +672,7 @@ void Table::computeView() {
     rows_.clear();
     {
         Statement st(*conn_, sql);
-        for (qsizetype i = 0; i < params.size(); ++i)
-            st.bindVariant(static_cast<int>(i + 1), params[i]);
+        st.bindAll(params);
         if (!hook) {
             while (st.step())
                 rows_.push_back(st.int64(0));
@@ -692,8 +692,7 @@ void Table::computeView() {
                 current_ = std::move(rec);
                 currentRow_ = row;
                 calculate(current_);
-                if (onFilterRecord(*this))
-                    rows_.push_back(row);
+                if (onFilterRecord(*this)) rows_.push_back(row);
             }
             current_ = std::move(saved);
             buffered_ = savedBuffered;
@@ -710,8 +709,7 @@ void Table::computeView() {
         lazyFirst_ = false;
         const int p = positionOf(lazyRow);
         pos_ = p >= 0 ? p : (rows_.empty() ? -1 : 0);
-        if (p < 0 && !buffered_)
-            loadCurrent();
+        if (p < 0 && !buffered_) loadCurrent();
     }
 }
 
@@ -776,19 +774,15 @@ bool Table::blockHolds(int pos) const {
 }
 
 std::shared_ptr<const Table::Record> Table::recordAt(int pos) {
-    if (pos < 0 || pos >= static_cast<int>(rows_.size()))
-        return nullptr;
-    if (!blockHolds(pos) || block_->changes != conn_->changes())
-        fetchBlock(pos - pos % kBlock);
+    if (pos < 0 || pos >= static_cast<int>(rows_.size())) return nullptr;
+    if (!blockHolds(pos) || block_->changes != conn_->changes()) fetchBlock(pos - pos % kBlock);
     // Shares the block: no copy of the record.
     return std::shared_ptr<const Record>(block_, &block_->records[static_cast<size_t>(pos - block_->start)]);
 }
 
 void Table::calculate(Record& r) {
-    if (!onCalcFields || calcFields_.empty())
-        return;
-    if (r.size() != def_.fields.size())
-        r.resize(def_.fields.size());
+    if (!onCalcFields || calcFields_.empty()) return;
+    if (r.size() != def_.fields.size()) r.resize(def_.fields.size());
     const State saved = state_;
     state_ = State::CalcFields;
     try {
@@ -804,14 +798,9 @@ void Table::loadCurrent() {
     buffered_ = false;
     shown_ = recordAt(pos_);
     currentRow_ = shown_ ? rows_[static_cast<size_t>(pos_)] : 0;
-    if (shown_ && shown_->empty())
-        shown_.reset(); // removed by another program meanwhile
-    if (current_.size() != def_.fields.size())
-        current_.assign(def_.fields.size(), QVariant());
-    for (int i : calcFields_)
-        current_[static_cast<size_t>(i)] = def_.fields[static_cast<size_t>(i)].defaultValue;
-    if (shown_)
-        calculate(current_);
+    if (shown_ && shown_->empty()) shown_.reset(); // removed by another program meanwhile
+    resetCalculated();
+    if (shown_) calculate(current_);
 }
 
 void Table::reloadCurrent() {
@@ -822,12 +811,8 @@ void Table::reloadCurrent() {
     // Only the first record is known: read it again by itself.
     buffered_ = false;
     shown_ = currentRow_ ? readRecord(currentRow_) : nullptr;
-    if (current_.size() != def_.fields.size())
-        current_.assign(def_.fields.size(), QVariant());
-    for (int i : calcFields_)
-        current_[static_cast<size_t>(i)] = def_.fields[static_cast<size_t>(i)].defaultValue;
-    if (shown_)
-        calculate(current_);
+    resetCalculated();
+    if (shown_) calculate(current_);
 }
 
 void Table::setPosition(int pos, bool fireScroll) {
@@ -835,13 +820,11 @@ void Table::setPosition(int pos, bool fireScroll) {
     const int n = static_cast<int>(rows_.size());
     pos_ = n == 0 ? -1 : std::clamp(pos, 0, n - 1);
     loadCurrent();
-    if (fireScroll)
-        afterMove();
+    if (fireScroll) afterMove();
 }
 
 void Table::afterMove() {
-    if (afterScroll)
-        afterScroll(*this);
+    if (afterScroll) afterScroll(*this);
     notify(Event::Scrolled);
     notifyDetails();
 }
@@ -852,8 +835,7 @@ void Table::afterMove() {
 void Table::first() {
     requireBrowse();
     checkFileChanged();
-    if (beforeScroll)
-        beforeScroll(*this);
+    if (beforeScroll) beforeScroll(*this);
     if (!viewValid_ && !(filtered_ && onFilterRecord)) {
         firstLazily();
     } else {
@@ -869,17 +851,13 @@ void Table::firstLazily() {
     // indexed look-up; the row-id list is built when a move or a count needs it.
     QVariantList params;
     const QString where = viewConditions(params);
-    QString order;
-    for (const QString& f : orderFields_)
-        order += quoteIdentifier(f) + QLatin1Char(',');
-    order += QStringLiteral("rowid");
+    const QString order = orderByClause();
     std::int64_t row = 0;
     {
-        Statement st(*conn_, QStringLiteral("SELECT rowid FROM records%1 ORDER BY %2 LIMIT 1").arg(where, order));
-        for (qsizetype i = 0; i < params.size(); ++i)
-            st.bindVariant(static_cast<int>(i + 1), params[i]);
-        if (st.step())
-            row = st.int64(0);
+        Statement st(*conn_,
+                     QStringLiteral("SELECT rowid FROM records%1 ORDER BY %2 LIMIT 1").arg(where, order));
+        st.bindAll(params);
+        if (st.step()) row = st.int64(0);
     }
     rows_.clear();
     block_.reset();
@@ -897,16 +875,19 @@ void Table::firstLazily() {
 void Table::last() {
     requireBrowse();
     checkFileChanged();
-    if (beforeScroll)
-        beforeScroll(*this);
+    if (beforeScroll) beforeScroll(*this);
     ensureView();
     setPosition(static_cast<int>(rows_.size()) - 1);
     eof_ = true;
     bof_ = rows_.empty();
 }
 
-void Table::next() { moveBy(1); }
-void Table::prior() { moveBy(-1); }
+void Table::next() {
+    moveBy(1);
+}
+void Table::prior() {
+    moveBy(-1);
+}
 
 int Table::moveBy(int n) {
     requireBrowse();
@@ -917,22 +898,19 @@ int Table::moveBy(int n) {
         bof_ = eof_ = true;
         return 0;
     }
-    if (beforeScroll)
-        beforeScroll(*this);
+    if (beforeScroll) beforeScroll(*this);
     const int target = pos_ + n;
     const int clamped = std::clamp(target, 0, count - 1);
     const int moved = clamped - pos_;
     bof_ = target < 0;
     eof_ = target >= count;
-    if (moved != 0 || n == 0)
-        setPosition(clamped);
+    if (moved != 0 || n == 0) setPosition(clamped);
     return moved;
 }
 
 bool Table::isEmpty() {
     requireOpen();
-    if (lazyFirst_)
-        return false; // the first record was found
+    if (lazyFirst_) return false; // the first record was found
     return recordCount() == 0;
 }
 
@@ -945,26 +923,24 @@ int Table::recordCount() {
 
 int Table::recNo() {
     requireOpen();
-    if (state_ == State::Insert)
-        return 0;
-    if (!lazyFirst_)
-        ensureView();
+    if (state_ == State::Insert) return 0;
+    if (!lazyFirst_) ensureView();
     return pos_ < 0 ? 0 : pos_ + 1;
 }
 
 void Table::setRecNo(int n) {
     requireBrowse();
     ensureView();
-    if (rows_.empty())
-        return;
-    if (beforeScroll)
-        beforeScroll(*this);
+    if (rows_.empty()) return;
+    if (beforeScroll) beforeScroll(*this);
     setPosition(n - 1);
     bof_ = pos_ == 0 && n <= 1;
     eof_ = n > static_cast<int>(rows_.size());
 }
 
-Table::Bookmark Table::bookmark() const { return currentRow_; }
+Table::Bookmark Table::bookmark() const {
+    return currentRow_;
+}
 
 bool Table::bookmarkValid(Bookmark b) {
     requireOpen();
@@ -977,16 +953,14 @@ void Table::gotoBookmark(Bookmark b) {
     if (p < 0)
         throw StoreError(StoreError::Kind::NoRecord,
                          QStringLiteral("Enregistrement non trouvé dans la table \"%1\".").arg(fileName_));
-    if (beforeScroll)
-        beforeScroll(*this);
+    if (beforeScroll) beforeScroll(*this);
     setPosition(p);
     bof_ = eof_ = false;
 }
 
 void Table::refreshRecord() {
     requireOpen();
-    if (pos_ < 0 || currentRow_ == 0)
-        return;
+    if (pos_ < 0 || currentRow_ == 0) return;
     auto r = readRecord(currentRow_);
     if (!r)
         throw StoreError(StoreError::Kind::RecordChanged,
@@ -1001,10 +975,8 @@ void Table::refreshRecord() {
     originChanges_ = conn_->changes();
     if (buffered_) {
         for (size_t i = 0; i < r->size(); ++i)
-            if (!def_.fields[i].calculated)
-                current_[i] = (*r)[i];
-        if (state_ == State::Edit)
-            original_ = current_;
+            if (!def_.fields[i].calculated) current_[i] = (*r)[i];
+        if (state_ == State::Edit) original_ = current_;
     } else {
         shown_ = r;
     }
@@ -1017,15 +989,13 @@ void Table::refreshRecord() {
 
 std::vector<QVariant> Table::orderKeyOf(std::int64_t rowid) {
     std::vector<QVariant> key;
-    if (orderFields_.isEmpty())
-        return key;
+    if (orderFields_.isEmpty()) return key;
     QString cols;
     for (const QString& f : orderFields_)
         cols += (cols.isEmpty() ? QString() : QStringLiteral(",")) + quoteIdentifier(f);
     Statement st(*conn_, QStringLiteral("SELECT %1 FROM records WHERE rowid=?").arg(cols));
     st.bind(1, rowid);
-    if (!st.step())
-        return key;
+    if (!st.step()) return key;
     for (qsizetype i = 0; i < orderFields_.size(); ++i) {
         const FieldDef* f = storedField(orderFields_[i]);
         const int c = static_cast<int>(i);
@@ -1045,11 +1015,9 @@ int Table::compareKeys(const std::vector<QVariant>& a, std::int64_t rowA, const 
     for (size_t i = 0; i < n; ++i) {
         const FieldDef* f = storedField(orderFields_[static_cast<qsizetype>(i)]);
         const int c = compareValues(a[i], b[i], f && isNumeric(f->type));
-        if (c != 0)
-            return c;
+        if (c != 0) return c;
     }
-    if (rowA == 0 || rowB == 0)
-        return 0;
+    if (rowA == 0 || rowB == 0) return 0;
     return rowA < rowB ? -1 : (rowA > rowB ? 1 : 0);
 }
 
@@ -1058,8 +1026,7 @@ int Table::lowerBound(const QVariantList& values, bool strictlyAbove) {
     for (qsizetype i = 0; i < values.size() && i < orderFields_.size(); ++i) {
         const FieldDef* f = storedField(orderFields_[i]);
         QVariant v = f ? storageValue(*f, values[i]) : values[i];
-        if (f && f->isText() && v.toString().isEmpty())
-            v = QVariant();
+        if (f && f->isText() && v.toString().isEmpty()) v = QVariant();
         probe.push_back(v);
     }
     int lo = 0, hi = static_cast<int>(rows_.size());
@@ -1080,26 +1047,23 @@ bool Table::findKey(const QVariantList& values) {
     requireBrowse();
     ensureView();
     if (orderFields_.isEmpty() || values.isEmpty())
-        throw StoreError(StoreError::Kind::UnknownIndex,
-                         QStringLiteral("La table \"%1\" n'a pas d'index pour cette recherche.").arg(fileName_));
+        throw StoreError(
+            StoreError::Kind::UnknownIndex,
+            QStringLiteral("La table \"%1\" n'a pas d'index pour cette recherche.").arg(fileName_));
     const int p = lowerBound(values, false);
-    if (p >= static_cast<int>(rows_.size()))
-        return false;
+    if (p >= static_cast<int>(rows_.size())) return false;
     auto key = orderKeyOf(rows_[static_cast<size_t>(p)]);
     const QVariantList probe = values.mid(0, std::min(values.size(), orderFields_.size()));
     std::vector<QVariant> pv;
     for (qsizetype i = 0; i < probe.size(); ++i) {
         const FieldDef* f = storedField(orderFields_[i]);
         QVariant v = f ? storageValue(*f, probe[i]) : probe[i];
-        if (f && f->isText() && v.toString().isEmpty())
-            v = QVariant();
+        if (f && f->isText() && v.toString().isEmpty()) v = QVariant();
         pv.push_back(v);
     }
     key.resize(pv.size());
-    if (compareKeys(key, 0, pv, 0) != 0)
-        return false;
-    if (beforeScroll)
-        beforeScroll(*this);
+    if (compareKeys(key, 0, pv, 0) != 0) return false;
+    if (beforeScroll) beforeScroll(*this);
     setPosition(p);
     bof_ = eof_ = false;
     return true;
@@ -1109,11 +1073,11 @@ void Table::findNearest(const QVariantList& values) {
     requireBrowse();
     ensureView();
     if (orderFields_.isEmpty() || values.isEmpty())
-        throw StoreError(StoreError::Kind::UnknownIndex,
-                         QStringLiteral("La table \"%1\" n'a pas d'index pour cette recherche.").arg(fileName_));
+        throw StoreError(
+            StoreError::Kind::UnknownIndex,
+            QStringLiteral("La table \"%1\" n'a pas d'index pour cette recherche.").arg(fileName_));
     const int p = lowerBound(values, false);
-    if (beforeScroll)
-        beforeScroll(*this);
+    if (beforeScroll) beforeScroll(*this);
     setPosition(p);
     bof_ = false;
     eof_ = p >= static_cast<int>(rows_.size());
@@ -1124,7 +1088,8 @@ bool Table::locate(const QString& fields, const QVariantList& values, LocateOpti
     ensureView();
     const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.size() != values.size())
-        throw StoreError(StoreError::Kind::General, QStringLiteral("Recherche : autant de valeurs que de champs."));
+        throw StoreError(StoreError::Kind::General,
+                         QStringLiteral("Recherche : autant de valeurs que de champs."));
     QVariantList params;
     QString where = viewConditions(params);
     QStringList conds;
@@ -1132,7 +1097,8 @@ bool Table::locate(const QString& fields, const QVariantList& values, LocateOpti
         const FieldDef* f = storedField(names[i].trimmed());
         if (!f)
             throw StoreError(StoreError::Kind::UnknownField,
-                             QStringLiteral("Champ '%1' non trouvé dans la table \"%2\".").arg(names[i].trimmed(), fileName_));
+                             QStringLiteral("Champ '%1' non trouvé dans la table \"%2\".")
+                                 .arg(names[i].trimmed(), fileName_));
         const QString col = quoteIdentifier(f->name);
         QVariant v = storageValue(*f, values[i]);
         if (f->isText() && (v.isNull() || v.toString().isEmpty())) {
@@ -1158,25 +1124,20 @@ bool Table::locate(const QString& fields, const QVariantList& values, LocateOpti
             params << v;
         }
     }
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + conds.join(QStringLiteral(" AND "));
-    QString order;
-    for (const QString& f : orderFields_)
-        order += quoteIdentifier(f) + QLatin1Char(',');
-    order += QStringLiteral("rowid");
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+             conds.join(QStringLiteral(" AND "));
+    const QString order = orderByClause();
     std::vector<std::int64_t> hits;
     {
         Statement st(*conn_, QStringLiteral("SELECT rowid FROM records%1 ORDER BY %2").arg(where, order));
-        for (qsizetype i = 0; i < params.size(); ++i)
-            st.bindVariant(static_cast<int>(i + 1), params[i]);
+        st.bindAll(params);
         while (st.step())
             hits.push_back(st.int64(0));
     }
     for (std::int64_t row : hits) {
         const int p = positionOf(row);
-        if (p < 0)
-            continue; // refused by the record hook
-        if (beforeScroll)
-            beforeScroll(*this);
+        if (p < 0) continue; // refused by the record hook
+        if (beforeScroll) beforeScroll(*this);
         setPosition(p);
         bof_ = eof_ = false;
         return true;
@@ -1187,19 +1148,19 @@ bool Table::locate(const QString& fields, const QVariantList& values, LocateOpti
 // ---------------------------------------------------------------------------------------------
 // Range, filter, link, LIKE
 
-void Table::setRange(const QVariantList& start, const QVariantList& end, bool startExclusive, bool endExclusive) {
+void Table::setRange(const QVariantList& start, const QVariantList& end, bool startExclusive,
+                     bool endExclusive) {
     requireBrowse();
     if (orderFields_.isEmpty())
-        throw StoreError(StoreError::Kind::UnknownIndex,
-                         QStringLiteral("La table \"%1\" n'a pas d'index pour cet intervalle.").arg(fileName_));
+        throw StoreError(
+            StoreError::Kind::UnknownIndex,
+            QStringLiteral("La table \"%1\" n'a pas d'index pour cet intervalle.").arg(fileName_));
     Range r{start, end, startExclusive, endExclusive};
     // Convert now, so a bad bound raises here and leaves the previous range.
     for (qsizetype i = 0; i < std::min(start.size(), orderFields_.size()); ++i)
-        if (const FieldDef* f = storedField(orderFields_[i]))
-            storageValue(*f, start[i]);
+        if (const FieldDef* f = storedField(orderFields_[i])) storageValue(*f, start[i]);
     for (qsizetype i = 0; i < std::min(end.size(), orderFields_.size()); ++i)
-        if (const FieldDef* f = storedField(orderFields_[i]))
-            storageValue(*f, end[i]);
+        if (const FieldDef* f = storedField(orderFields_[i])) storageValue(*f, end[i]);
     range_ = r;
     invalidateView();
     first();
@@ -1208,8 +1169,7 @@ void Table::setRange(const QVariantList& start, const QVariantList& end, bool st
 
 void Table::cancelRange() {
     requireBrowse();
-    if (!range_)
-        return;
+    if (!range_) return;
     range_.reset();
     invalidateView();
     first();
@@ -1236,8 +1196,7 @@ void Table::setFilter(const QString& text) {
 }
 
 void Table::setFiltered(bool on) {
-    if (filtered_ == on)
-        return;
+    if (filtered_ == on) return;
     filtered_ = on;
     if (isOpen()) {
         checkBrowseMode();
@@ -1248,16 +1207,14 @@ void Table::setFiltered(bool on) {
 }
 
 void Table::setMasterLink(Table* master, const QString& masterFields) {
-    if (master_)
-        std::erase(master_->details_, this);
+    if (master_) std::erase(master_->details_, this);
     master_ = master;
     masterFields_ = masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     linkValues_.clear();
     linkActive_ = false;
     if (master_) {
         master_->details_.push_back(this);
-        if (isOpen())
-            masterMoved();
+        if (isOpen()) masterMoved();
     } else if (isOpen()) {
         checkBrowseMode();
         invalidateView();
@@ -1267,8 +1224,7 @@ void Table::setMasterLink(Table* master, const QString& masterFields) {
 }
 
 void Table::masterMoved() {
-    if (!isOpen() || !master_)
-        return;
+    if (!isOpen() || !master_) return;
     QVariantList values;
     bool active = master_->isOpen() && (master_->state_ == State::Insert || master_->pos_ >= 0);
     if (active) {
@@ -1279,17 +1235,13 @@ void Table::masterMoved() {
                 break;
             }
             QVariant v = master_->valueAt(f->index());
-            if (f->type() == FieldType::Date && !v.isNull())
-                v = v.toDate().toString(Qt::ISODate);
-            if (f->def().isText() && v.toString().isEmpty())
-                v = QVariant();
+            if (f->type() == FieldType::Date && !v.isNull()) v = v.toDate().toString(Qt::ISODate);
+            if (f->def().isText() && v.toString().isEmpty()) v = QVariant();
             values << v;
         }
     }
-    if (viewValid_ && active == linkActive_ && values == linkValues_)
-        return;
-    if (state_ == State::Edit || state_ == State::Insert)
-        cancel();
+    if (viewValid_ && active == linkActive_ && values == linkValues_) return;
+    if (state_ == State::Edit || state_ == State::Insert) cancel();
     linkActive_ = active;
     linkValues_ = values;
     invalidateView();
@@ -1313,8 +1265,9 @@ void Table::setLikeCondition(const QString& column, const QString& pattern, bool
     } else {
         const FieldDef* f = storedField(column);
         if (!f)
-            throw StoreError(StoreError::Kind::UnknownField,
-                             QStringLiteral("Champ '%1' non trouvé dans la table \"%2\".").arg(column, fileName_));
+            throw StoreError(
+                StoreError::Kind::UnknownField,
+                QStringLiteral("Champ '%1' non trouvé dans la table \"%2\".").arg(column, fileName_));
         likeColumn_ = f->name;
         likePattern_ = pattern;
         likeUpper_ = upper;
@@ -1331,15 +1284,13 @@ Table::Record Table::defaultRecord() const {
     Record r(def_.fields.size());
     for (size_t i = 0; i < def_.fields.size(); ++i) {
         const FieldDef& f = def_.fields[i];
-        if (!f.calculated && f.defaultValue.isValid())
-            r[i] = toBuffer(f, f.defaultValue);
+        if (!f.calculated && f.defaultValue.isValid()) r[i] = toBuffer(f, f.defaultValue);
     }
     return r;
 }
 
 void Table::applyMasterValues(Record& r) {
-    if (!master_ || !linkActive_)
-        return;
+    if (!master_ || !linkActive_) return;
     for (qsizetype i = 0; i < linkValues_.size() && i < orderFields_.size(); ++i) {
         const int fi = def_.fieldIndex(orderFields_[i]);
         if (fi >= 0)
@@ -1349,10 +1300,8 @@ void Table::applyMasterValues(Record& r) {
 
 void Table::insert() {
     requireBrowse();
-    if (access_ == Access::ReadOnly)
-        throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("La table \"%1\" est en lecture seule.").arg(fileName_));
-    if (beforeScroll)
-        beforeScroll(*this);
+    requireWritable();
+    if (beforeScroll) beforeScroll(*this);
     current_ = defaultRecord();
     applyMasterValues(current_);
     buffered_ = true;
@@ -1362,16 +1311,15 @@ void Table::insert() {
     notify(Event::StateChanged);
 }
 
-void Table::append() { insert(); }
+void Table::append() {
+    insert();
+}
 
 void Table::edit() {
     requireOpen();
-    if (state_ == State::Edit || state_ == State::Insert)
-        return;
-    if (access_ == Access::ReadOnly)
-        throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("La table \"%1\" est en lecture seule.").arg(fileName_));
-    if (!lazyFirst_)
-        ensureView();
+    if (state_ == State::Edit || state_ == State::Insert) return;
+    requireWritable();
+    if (!lazyFirst_) ensureView();
     if (pos_ < 0) {
         // Editing an empty table starts a new record, as the data-aware controls do.
         insert();
@@ -1402,8 +1350,7 @@ void Table::edit() {
 
 void Table::cancel() {
     requireOpen();
-    if (state_ != State::Edit && state_ != State::Insert)
-        return;
+    if (state_ != State::Edit && state_ != State::Insert) return;
     state_ = State::Browse;
     modified_ = false;
     reloadCurrent();
@@ -1424,20 +1371,19 @@ void Table::checkBrowseMode() {
 void Table::checkBeforePost(const Record& r) {
     for (size_t i = 0; i < def_.fields.size(); ++i) {
         const FieldDef& f = def_.fields[i];
-        if (f.calculated || f.type == FieldType::AutoInc)
-            continue;
+        if (f.calculated || f.type == FieldType::AutoInc) continue;
         if (f.required && r[i].isNull())
             throw StoreError(StoreError::Kind::RequiredField,
-                             QStringLiteral("Le champ '%s' doit avoir une valeur").replace(QLatin1String("%s"), f.displayLabel()));
+                             QStringLiteral("Le champ '%s' doit avoir une valeur")
+                                 .replace(QLatin1String("%s"), f.displayLabel()));
         if (!f.nonZeroMessage.isEmpty() && !r[i].isNull() && r[i].toDouble() == 0)
             throw StoreError(StoreError::Kind::Constraint, f.nonZeroMessage);
     }
 }
 
 std::int64_t Table::writeRecord() {
-    const bool own = conn_->beginWrite();
-    try {
-        std::int64_t rowid = currentRow_;
+    std::int64_t rowid = currentRow_;
+    writing([&] {
         if (state_ == State::Insert) {
             Statement st(*conn_, insertSql_);
             int n = 1;
@@ -1455,23 +1401,22 @@ std::int64_t Table::writeRecord() {
             std::vector<QVariant> params;
             for (size_t i = 0; i < columns_.size(); ++i) {
                 const int fi = columnField_[i];
-                if (fi < 0)
-                    continue;
+                if (fi < 0) continue;
                 const auto k = static_cast<size_t>(fi);
-                if (current_[k] == original_[k])
-                    continue;
-                sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + quoted_[static_cast<qsizetype>(i)] +
-                        QStringLiteral("=?");
+                if (current_[k] == original_[k]) continue;
+                sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) +
+                        quoted_[static_cast<qsizetype>(i)] + QStringLiteral("=?");
                 params.push_back(toStorage(def_.fields[k], current_[k]));
             }
             if (!sets.isEmpty()) {
                 // Compare on post: the record is written only if it is still what this handle read
                 // when editing began. Read inside this very write transaction, with no write of this
                 // program since, it cannot have changed: the compare is left out.
-                const bool safe = originTx_ != 0 && originTx_ == conn_->txSerial() &&
-                                  originChanges_ == conn_->changes();
-                Statement st(*conn_, QStringLiteral("UPDATE records SET %1 WHERE rowid=?%2")
-                                         .arg(sets, safe ? QString() : QStringLiteral(" AND ") + compareSql_));
+                const bool safe =
+                    originTx_ != 0 && originTx_ == conn_->txSerial() && originChanges_ == conn_->changes();
+                Statement st(*conn_,
+                             QStringLiteral("UPDATE records SET %1 WHERE rowid=?%2")
+                                 .arg(sets, safe ? QString() : QStringLiteral(" AND ") + compareSql_));
                 int n = 1;
                 for (const auto& v : params)
                     st.bindVariant(n++, v);
@@ -1486,51 +1431,44 @@ std::int64_t Table::writeRecord() {
                     Statement ex(*conn_, QStringLiteral("SELECT 1 FROM records WHERE rowid=?"));
                     ex.bind(1, currentRow_);
                     if (!ex.step())
-                        throw StoreError(StoreError::Kind::RecordChanged,
-                                         QStringLiteral("L'enregistrement a été supprimé par un autre utilisateur ; "
-                                                        "vos modifications ne sont pas enregistrées."));
-                    throw StoreError(StoreError::Kind::RecordChanged,
-                                     QStringLiteral("L'enregistrement a été modifié par un autre utilisateur depuis "
-                                                    "que vous l'avez lu ; vos modifications ne sont pas "
-                                                    "enregistrées."));
+                        throw StoreError(
+                            StoreError::Kind::RecordChanged,
+                            QStringLiteral("L'enregistrement a été supprimé par un autre utilisateur ; "
+                                           "vos modifications ne sont pas enregistrées."));
+                    throw StoreError(
+                        StoreError::Kind::RecordChanged,
+                        QStringLiteral("L'enregistrement a été modifié par un autre utilisateur depuis "
+                                       "que vous l'avez lu ; vos modifications ne sont pas "
+                                       "enregistrées."));
                 }
             }
         }
-        if (own)
-            conn_->commit();
-        return rowid;
-    } catch (...) {
-        if (own)
-            conn_->rollback();
-        throw;
-    }
+    });
+    return rowid;
 }
 
 void Table::post() {
     requireOpen();
     if (state_ != State::Edit && state_ != State::Insert)
-        throw StoreError(StoreError::Kind::WrongState,
-                         QStringLiteral("La table \"%1\" n'est pas en mode édition ou insertion.").arg(fileName_));
-    if (beforePost)
-        beforePost(*this);
+        throw StoreError(
+            StoreError::Kind::WrongState,
+            QStringLiteral("La table \"%1\" n'est pas en mode édition ou insertion.").arg(fileName_));
+    if (beforePost) beforePost(*this);
     const bool isNew = state_ == State::Insert;
     std::int64_t rowid = 0;
     try {
         checkBeforePost(current_);
         rowid = writeRecord();
     } catch (const StoreError& e) {
-        if (onPostError && onPostError(*this, e) == PostErrorAction::Abort)
-            throw AbortError();
+        if (onPostError && onPostError(*this, e) == PostErrorAction::Abort) throw AbortError();
         throw;
     }
     // Which view columns changed decides whether the record keeps its place.
     bool moved = isNew || (filtered_ && onFilterRecord);
     if (!moved) {
         QStringList viewCols = orderFields_;
-        if (filterSql_ && filtered_)
-            viewCols += filterSql_->columns;
-        if (!likeColumn_.isEmpty())
-            viewCols << likeColumn_;
+        if (filterSql_ && filtered_) viewCols += filterSql_->columns;
+        if (!likeColumn_.isEmpty()) viewCols << likeColumn_;
         for (const QString& c : viewCols) {
             const int fi = def_.fieldIndex(c);
             if (fi >= 0 && current_[static_cast<size_t>(fi)] != original_[static_cast<size_t>(fi)]) {
@@ -1551,8 +1489,7 @@ void Table::post() {
         if (blockWasFresh && viewValid_ && blockHolds(pos_) && rows_[static_cast<size_t>(pos_)] == rowid) {
             Record& cached = block_->records[static_cast<size_t>(pos_ - block_->start)];
             for (size_t i = 0; i < cached.size() && i < current_.size(); ++i)
-                if (!def_.fields[i].calculated)
-                    cached[i] = current_[i];
+                if (!def_.fields[i].calculated) cached[i] = current_[i];
             block_->changes = conn_->changes();
         }
         seenChanges_ = conn_->changes();
@@ -1567,17 +1504,15 @@ void Table::post() {
 bool Table::passesView(std::int64_t rowid) {
     QVariantList params;
     QString where = viewConditions(params);
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QStringLiteral("rowid=?");
+    where +=
+        (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QStringLiteral("rowid=?");
     params << static_cast<qlonglong>(rowid);
     Statement st(*conn_, QStringLiteral("SELECT 1 FROM records%1").arg(where));
-    for (qsizetype i = 0; i < params.size(); ++i)
-        st.bindVariant(static_cast<int>(i + 1), params[i]);
-    if (!st.step())
-        return false;
+    st.bindAll(params);
+    if (!st.step()) return false;
     if (filtered_ && onFilterRecord) {
         auto r = readRecord(rowid);
-        if (!r)
-            return false;
+        if (!r) return false;
         Record saved = std::move(current_);
         const bool savedBuffered = buffered_;
         const std::int64_t savedRow = currentRow_;
@@ -1639,29 +1574,19 @@ void Table::deleteRecord() {
         cancel();
         return;
     }
-    if (state_ == State::Edit)
-        cancel();
-    if (access_ == Access::ReadOnly)
-        throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("La table \"%1\" est en lecture seule.").arg(fileName_));
+    if (state_ == State::Edit) cancel();
+    requireWritable();
     ensureView();
     if (pos_ < 0)
         throw StoreError(StoreError::Kind::NoRecord,
                          QStringLiteral("La table \"%1\" est vide : rien à supprimer.").arg(fileName_));
-    if (beforeScroll)
-        beforeScroll(*this);
+    if (beforeScroll) beforeScroll(*this);
     const std::int64_t rowid = rows_[static_cast<size_t>(pos_)];
-    const bool own = conn_->beginWrite();
-    try {
+    writing([&] {
         Statement st(*conn_, QStringLiteral("DELETE FROM records WHERE rowid=?"));
         st.bind(1, rowid);
         st.run();
-        if (own)
-            conn_->commit();
-    } catch (...) {
-        if (own)
-            conn_->rollback();
-        throw;
-    }
+    });
     conn_->noteChange();
     rows_.erase(rows_.begin() + pos_);
     positionMapValid_ = false;
@@ -1676,18 +1601,8 @@ void Table::deleteRecord() {
 
 void Table::emptyTable() {
     requireBrowse();
-    if (access_ == Access::ReadOnly)
-        throw StoreError(StoreError::Kind::ReadOnly, QStringLiteral("La table \"%1\" est en lecture seule.").arg(fileName_));
-    const bool own = conn_->beginWrite();
-    try {
-        conn_->exec(QStringLiteral("DELETE FROM records"));
-        if (own)
-            conn_->commit();
-    } catch (...) {
-        if (own)
-            conn_->rollback();
-        throw;
-    }
+    requireWritable();
+    writing([&] { conn_->exec(QStringLiteral("DELETE FROM records")); });
     conn_->noteChange();
     invalidateView();
     first();
@@ -1697,7 +1612,9 @@ void Table::emptyTable() {
 // ---------------------------------------------------------------------------------------------
 // Screen updates
 
-void Table::disableControls() { ++disabled_; }
+void Table::disableControls() {
+    ++disabled_;
+}
 
 void Table::enableControls() {
     if (disabled_ > 0 && --disabled_ == 0 && pendingDataSetChanged_) {

@@ -223,13 +223,17 @@ private:
     // Records read together; the current record points into it and keeps it alive.
     struct Block {
         int start = -1;
-        std::uint64_t changes = 0;  // the connection's writes when read
-        std::uint64_t txSerial = 0; // the write transaction it was read in, 0 for none
+        std::uint64_t changes = 0;   // the connection's writes when read
+        std::uint64_t txSerial = 0;  // the write transaction it was read in, 0 for none
         std::vector<Record> records; // by position - start; empty record when gone
     };
 
     void requireOpen() const;
     void requireBrowse();
+    void requireWritable() const;
+    void writing(const std::function<void()>& work);
+    QString orderByClause() const;
+    void resetCalculated();
     void loadDescription();
     void resolveOrder();
     // Columns of the order, SQL of the view conditions and their parameters.
@@ -277,8 +281,8 @@ private:
     // stored column -> handle field index (-1 for hidden columns)
     std::vector<FieldDef> columns_;
     std::vector<int> columnField_;
-    QStringList quoted_;       // the stored columns as SQL names
-    QString selectSql_;        // ",col1,col2..." of every stored column
+    QStringList quoted_; // the stored columns as SQL names
+    QString selectSql_;  // ",col1,col2..." of every stored column
     QString blockSql_, insertSql_, compareSql_;
     std::vector<int> calcFields_;
     std::unordered_map<QString, int> fieldByName_; // lower-case name -> field index
@@ -315,8 +319,8 @@ private:
     std::shared_ptr<const Record> shown_;
     Record current_;
     bool buffered_ = false;
-    Record original_;               // as read when editing began, for the compare on post
-    std::uint64_t originTx_ = 0;    // the write transaction the original was read in
+    Record original_;            // as read when editing began, for the compare on post
+    std::uint64_t originTx_ = 0; // the write transaction the original was read in
     std::uint64_t originChanges_ = 0;
     std::int64_t currentRow_ = 0;
     bool modified_ = false;

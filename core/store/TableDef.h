@@ -17,8 +17,8 @@ struct FieldDef {
     FieldType type = FieldType::Text;
     int width = 0; // characters of a text field; 0 = the default width of 20
     bool required = false;
-    QVariant defaultValue; // given to a new record
-    QString label;         // display label used in messages; the name when empty
+    QVariant defaultValue;   // given to a new record
+    QString label;           // display label used in messages; the name when empty
     bool calculated = false; // worked out by the handle's calculated-fields hook, never stored
     QString nonZeroMessage;  // when set, posting the value 0 is refused with this message
     QString invalidMessage;  // when set, text that is not of the field's type is refused with it

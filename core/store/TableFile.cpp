@@ -28,8 +28,7 @@ QString sqlType(FieldType t) {
 }
 
 bool keyIsRowid(const TableDef& def) {
-    if (!def.key || def.key->fields.size() != 1)
-        return false;
+    if (!def.key || def.key->fields.size() != 1) return false;
     const FieldDef* f = def.field(def.key->fields.first());
     return f && f->type == FieldType::AutoInc;
 }
@@ -38,16 +37,16 @@ bool keyIsRowid(const TableDef& def) {
 
 QString find(const QString& folder, const QString& name) {
     const QDir dir(folder);
-    if (QFileInfo::exists(dir.filePath(name)))
-        return dir.filePath(name);
+    if (QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
     const QStringList entries = dir.entryList(QDir::Files);
     for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
     return dir.filePath(name);
 }
 
-bool exists(const QString& folder, const QString& name) { return QFileInfo::exists(find(folder, name)); }
+bool exists(const QString& folder, const QString& name) {
+    return QFileInfo::exists(find(folder, name));
+}
 
 void createIndex(Connection& c, const IndexDef& index) {
     QStringList cols;
@@ -80,7 +79,8 @@ void create(const QString& folder, const TableDef& def) {
             st.bind(1, static_cast<std::int64_t>(pos++));
             st.bind(2, f.name);
             st.bind(3, fieldTypeName(f.type));
-            st.bind(4, static_cast<std::int64_t>(f.isText() && f.type == FieldType::Text ? f.textWidth() : 0));
+            st.bind(4,
+                    static_cast<std::int64_t>(f.isText() && f.type == FieldType::Text ? f.textWidth() : 0));
             st.bind(5, static_cast<std::int64_t>(f.required));
             st.bind(6, f.label);
             if (f.defaultValue.isValid())
@@ -108,11 +108,9 @@ void create(const QString& folder, const TableDef& def) {
         }
         for (const auto& idx : def.indexes)
             createIndex(*c, idx);
-        if (own)
-            c->commit();
+        if (own) c->commit();
     } catch (...) {
-        if (own)
-            c->rollback();
+        if (own) c->rollback();
         throw;
     }
 }
@@ -135,49 +133,49 @@ TableDef describe(Connection& c) {
             else if (n == QLatin1String("key_fields"))
                 keyFields = meta.text(1);
         }
-        if (!ours)
-            throw StoreError(StoreError::Kind::NotATable, {});
-        if (!keyFields.isEmpty())
-            def.key = IndexDef{keyName, keyFields.split(QLatin1Char(';')), true};
-        Statement fields(c, QStringLiteral("SELECT name, type, width, required, label, defval FROM bv_fields ORDER BY pos"));
+        if (!ours) throw StoreError(StoreError::Kind::NotATable, {});
+        if (!keyFields.isEmpty()) def.key = IndexDef{keyName, keyFields.split(QLatin1Char(';')), true};
+        Statement fields(
+            c,
+            QStringLiteral("SELECT name, type, width, required, label, defval FROM bv_fields ORDER BY pos"));
         while (fields.step()) {
             FieldDef f;
             f.name = fields.text(0);
             auto t = fieldTypeFromName(fields.text(1));
-            if (!t)
-                throw StoreError(StoreError::Kind::NotATable, {});
+            if (!t) throw StoreError(StoreError::Kind::NotATable, {});
             f.type = *t;
             f.width = static_cast<int>(fields.int64(2));
             f.required = fields.int64(3) != 0;
             f.label = fields.text(4);
-            if (!fields.isNull(5))
-                f.defaultValue = fields.text(5);
+            if (!fields.isNull(5)) f.defaultValue = fields.text(5);
             def.fields.push_back(f);
         }
-        Statement idx(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='records' "
-                                        "AND sql IS NOT NULL ORDER BY name"));
+        Statement idx(
+            c, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='records' "
+                              "AND sql IS NOT NULL ORDER BY name"));
         QStringList names;
         while (idx.step())
             names << idx.text(0);
         for (const QString& n : names) {
-            if (def.key && n.compare(def.key->name, Qt::CaseInsensitive) == 0)
-                continue;
+            if (def.key && n.compare(def.key->name, Qt::CaseInsensitive) == 0) continue;
             IndexDef d;
             d.name = n;
             Statement info(c, QStringLiteral("SELECT name FROM pragma_index_info(?)"));
             info.bind(1, n);
             while (info.step())
                 d.fields << info.text(0);
-            Statement uq(c, QStringLiteral("SELECT \"unique\" FROM pragma_index_list('records') WHERE name=?"));
+            Statement uq(c,
+                         QStringLiteral("SELECT \"unique\" FROM pragma_index_list('records') WHERE name=?"));
             uq.bind(1, n);
             d.unique = uq.step() && uq.int64(0) != 0;
             def.indexes.push_back(d);
         }
     } catch (const StoreError& e) {
         if (e.kind() == StoreError::Kind::NotATable || e.kind() == StoreError::Kind::Io)
-            throw StoreError(StoreError::Kind::NotATable,
-                             QStringLiteral("Le fichier \"%1\" n'est pas une table de Bramvale ou est endommagé.")
-                                 .arg(QDir::toNativeSeparators(c.path())));
+            throw StoreError(
+                StoreError::Kind::NotATable,
+                QStringLiteral("Le fichier \"%1\" n'est pas une table de Bramvale ou est endommagé.")
+                    .arg(QDir::toNativeSeparators(c.path())));
         throw;
     }
     if (def.fields.empty())
@@ -190,8 +188,7 @@ TableDef describe(Connection& c) {
 QStringList check(const QString& folder, const TableDef& def) {
     QStringList problems;
     const QString path = find(folder, def.fileName);
-    if (!QFileInfo::exists(path))
-        return {QStringLiteral("absente")};
+    if (!QFileInfo::exists(path)) return {QStringLiteral("absente")};
     TableDef onDisk;
     try {
         auto c = Connection::get(path, false);
@@ -207,30 +204,35 @@ QStringList check(const QString& folder, const TableDef& def) {
             problems << QStringLiteral("champ %1 de type %2 au lieu de %3")
                             .arg(f.name, fieldTypeName(d->type), fieldTypeName(f.type));
         else if (f.type == FieldType::Text && d->textWidth() != f.textWidth())
-            problems << QStringLiteral("champ %1 de largeur %2 au lieu de %3").arg(f.name).arg(d->textWidth()).arg(f.textWidth());
+            problems << QStringLiteral("champ %1 de largeur %2 au lieu de %3")
+                            .arg(f.name)
+                            .arg(d->textWidth())
+                            .arg(f.textWidth());
     }
     for (const auto& d : onDisk.fields)
-        if (!def.field(d.name) && std::none_of(def.hiddenColumns.begin(), def.hiddenColumns.end(),
-                                               [&](const FieldDef& h) { return h.name.compare(d.name, Qt::CaseInsensitive) == 0; }))
+        if (!def.field(d.name) &&
+            std::none_of(def.hiddenColumns.begin(), def.hiddenColumns.end(),
+                         [&](const FieldDef& h) { return h.name.compare(d.name, Qt::CaseInsensitive) == 0; }))
             problems << QStringLiteral("champ %1 en trop").arg(d.name);
     auto sameFields = [](const QStringList& a, const QStringList& b) {
-        if (a.size() != b.size())
-            return false;
+        if (a.size() != b.size()) return false;
         for (qsizetype i = 0; i < a.size(); ++i)
-            if (a[i].compare(b[i], Qt::CaseInsensitive) != 0)
-                return false;
+            if (a[i].compare(b[i], Qt::CaseInsensitive) != 0) return false;
         return true;
     };
     if (def.key && (!onDisk.key || !sameFields(def.key->fields, onDisk.key->fields)))
-        problems << QStringLiteral("clé %1 absente ou différente").arg(def.key->fields.join(QLatin1Char(';')));
+        problems
+            << QStringLiteral("clé %1 absente ou différente").arg(def.key->fields.join(QLatin1Char(';')));
     for (const auto& idx : def.indexes) {
-        auto it = std::find_if(onDisk.indexes.begin(), onDisk.indexes.end(),
-                               [&](const IndexDef& d) { return d.name.compare(idx.name, Qt::CaseInsensitive) == 0; });
+        auto it = std::find_if(onDisk.indexes.begin(), onDisk.indexes.end(), [&](const IndexDef& d) {
+            return d.name.compare(idx.name, Qt::CaseInsensitive) == 0;
+        });
         if (it == onDisk.indexes.end())
             problems << QStringLiteral("index %1 absent").arg(idx.name);
         else if (!sameFields(it->fields, idx.fields))
             problems << QStringLiteral("index %1 sur %2 au lieu de %3")
-                            .arg(idx.name, it->fields.join(QLatin1Char(';')), idx.fields.join(QLatin1Char(';')));
+                            .arg(idx.name, it->fields.join(QLatin1Char(';')),
+                                 idx.fields.join(QLatin1Char(';')));
     }
     return problems;
 }

@@ -29,8 +29,7 @@ void rollbackAll() {
 
 UnitOfWork::UnitOfWork() : outermost_(state().depth == 0) {
     auto& s = state();
-    if (outermost_)
-        s.rollbackOnly = false;
+    if (outermost_) s.rollbackOnly = false;
     ++s.depth;
 }
 
@@ -45,26 +44,29 @@ UnitOfWork::~UnitOfWork() {
     }
 }
 
-bool UnitOfWork::active() { return state().depth > 0; }
+bool UnitOfWork::active() {
+    return state().depth > 0;
+}
 
-void UnitOfWork::enlist(const std::shared_ptr<Connection>& c) { state().connections.push_back(c); }
+void UnitOfWork::enlist(const std::shared_ptr<Connection>& c) {
+    state().connections.push_back(c);
+}
 
 void UnitOfWork::lock(Table& table) {
     auto c = table.connection();
-    if (!c)
-        throw StoreError(StoreError::Kind::NotOpen, QStringLiteral("La table n'est pas ouverte."));
+    if (!c) throw StoreError(StoreError::Kind::NotOpen, QStringLiteral("La table n'est pas ouverte."));
     c->beginWrite();
 }
 
 void UnitOfWork::commit() {
     done_ = true;
-    if (!outermost_)
-        return;
+    if (!outermost_) return;
     auto& s = state();
     if (s.rollbackOnly) {
         rollbackAll();
-        throw StoreError(StoreError::Kind::General,
-                         QStringLiteral("Le traitement a été interrompu, aucune modification n'a été enregistrée."));
+        throw StoreError(
+            StoreError::Kind::General,
+            QStringLiteral("Le traitement a été interrompu, aucune modification n'a été enregistrée."));
     }
     // Commit file by file; the first failure rolls back the files not yet committed.
     try {

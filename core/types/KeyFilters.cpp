@@ -23,11 +23,9 @@ QString codes(QChar key) {
 
 QString code128b(QChar key) {
     const char16_t u = key.unicode();
-    if (u == kBackspace || u == kCtrlU || u == kCtrlX || key == regional::decimalSeparator())
-        return {};
+    if (u == kBackspace || u == kCtrlU || u == kCtrlX || key == regional::decimalSeparator()) return {};
     const int b = cp1252::byteOf(key);
-    if ((b >= 33 && b <= 43) || (b >= 45 && b <= 126) || b == 180)
-        return {};
+    if ((b >= 33 && b <= 43) || (b >= 45 && b <= 126) || b == 180) return {};
     return kMessageCode128b;
 }
 

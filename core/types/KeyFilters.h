@@ -20,9 +20,10 @@ QString codes(QChar key);
 // byte 180, Backspace, Ctrl+U, Ctrl+X and the regional decimal separator.
 QString code128b(QChar key);
 
-inline const QString kMessageChiffres = QStringLiteral("Erreur de saisie, que des chiffres et séparateur décimal.");
-inline const QString kMessageCodes = QStringLiteral(
-    "Désolé, ce caractère n'est pas autorisé, uniquement de 0..9, a..z, A..Z et l'espace");
+inline const QString kMessageChiffres =
+    QStringLiteral("Erreur de saisie, que des chiffres et séparateur décimal.");
+inline const QString kMessageCodes =
+    QStringLiteral("Désolé, ce caractère n'est pas autorisé, uniquement de 0..9, a..z, A..Z et l'espace");
 
 inline const QString kMessageCode128b =
     QStringLiteral("Erreur de saisie, caractère ne faisant pas partie du code à barres 128b");

@@ -9,27 +9,23 @@
 #include <stdexcept>
 
 std::optional<Money> Money::fromDouble(double value) {
-    if (!std::isfinite(value))
-        return std::nullopt;
+    if (!std::isfinite(value)) return std::nullopt;
     const double scaled = value * kScale;
     // 2^63 is exactly representable; anything at or beyond it does not fit.
     constexpr double limit = 9223372036854775808.0;
-    if (!(scaled > -limit && scaled < limit))
-        return std::nullopt;
+    if (!(scaled > -limit && scaled < limit)) return std::nullopt;
     // nearbyint follows the current rounding mode, which is to-nearest-even unless changed.
     const int saved = std::fegetround();
     std::fesetround(FE_TONEAREST);
     const double r = std::nearbyint(scaled);
     std::fesetround(saved);
-    if (!(r > -limit && r < limit))
-        return std::nullopt;
+    if (!(r > -limit && r < limit)) return std::nullopt;
     return fromRaw(static_cast<std::int64_t>(r));
 }
 
 Money Money::fromDoubleChecked(double value) {
     auto m = fromDouble(value);
-    if (!m)
-        throw std::range_error("montant hors limites");
+    if (!m) throw std::range_error("montant hors limites");
     return *m;
 }
 
@@ -58,13 +54,13 @@ double arrondiDecimales(double value, int decimals) {
     const double p = std::pow(10.0, decimals);
     const double scaled = value * p;
     // Compensate the binary representation (2.675 is 2.67499999...) before rounding halves away.
-    const double nudged = scaled + std::copysign(std::fabs(scaled) * 4 * std::numeric_limits<double>::epsilon(), scaled);
+    const double nudged =
+        scaled + std::copysign(std::fabs(scaled) * 4 * std::numeric_limits<double>::epsilon(), scaled);
     return std::round(nudged) / p;
 }
 
 double PourcentageTaxe(double taux, double montant) {
-    if (!(taux > 0 && montant > 0))
-        return 0;
+    if (!(taux > 0 && montant > 0)) return 0;
     const double base = arrondiDecimales(montant / 100.0, 4);
     const double brut = arrondiDecimales(base * taux, 4);
     const double result = arrondiDecimales(brut, regional::currencyDecimals());

@@ -18,8 +18,7 @@
 
 namespace {
 
-const QString kIndexEndommage =
-    QStringLiteral("Fichier d'index endommagé.  \r\nReconstruction de l'index.");
+const QString kIndexEndommage = QStringLiteral("Fichier d'index endommagé.  \r\nReconstruction de l'index.");
 const QString kImpossibleCreer = QStringLiteral("Impossible de créer la base.");
 const QString kBasePleine = QStringLiteral("Désolé, la base est pleine.");
 const QString kNExistePas = QStringLiteral("N'existe pas dans la base.");
@@ -31,8 +30,7 @@ QString remplit(QString texte, const QStringList& valeurs) {
     qsizetype from = 0;
     for (const QString& v : valeurs) {
         const qsizetype at = texte.indexOf(QStringLiteral("%s"), from);
-        if (at < 0)
-            break;
+        if (at < 0) break;
         texte.replace(at, 2, v);
         from = at + v.size();
     }
@@ -42,9 +40,13 @@ QString remplit(QString texte, const QStringList& valeurs) {
 // Record numbers are 16 bits and 0xFFFF ends the free chain: the highest usable number.
 constexpr int kNumeroMax = 0xFFFE;
 
-QByteArray chemin(const QString& path) { return QFile::encodeName(path); }
+QByteArray chemin(const QString& path) {
+    return QFile::encodeName(path);
+}
 
-QString texteSysteme(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString texteSysteme(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
 
 int ouvre(const QString& path, int flags, mode_t mode = 0644) {
     int fd;
@@ -59,11 +61,9 @@ bool lisA(int fd, void* buf, std::size_t n, off_t at) {
     auto* p = static_cast<char*>(buf);
     while (n > 0) {
         const ssize_t r = ::pread(fd, p, n, at);
-        if (r < 0 && errno == EINTR)
-            continue;
+        if (r < 0 && errno == EINTR) continue;
         if (r <= 0) {
-            if (r == 0)
-                errno = EIO;
+            if (r == 0) errno = EIO;
             return false;
         }
         p += r;
@@ -77,10 +77,8 @@ bool ecrisA(int fd, const void* buf, std::size_t n, off_t at) {
     const auto* p = static_cast<const char*>(buf);
     while (n > 0) {
         const ssize_t r = ::pwrite(fd, p, n, at);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
         p += r;
         n -= static_cast<std::size_t>(r);
         at += r;
@@ -93,26 +91,28 @@ bool lisTout(int fd, QByteArray& out, qsizetype limit) {
     out.clear();
     char buf[65536];
     while (out.size() < limit) {
-        const std::size_t want = static_cast<std::size_t>(std::min<qsizetype>(sizeof buf, limit - out.size()));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<qsizetype>(sizeof buf, limit - out.size()));
         const ssize_t r = ::pread(fd, buf, want, static_cast<off_t>(out.size()));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return false;
-        if (r == 0)
-            break;
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) break;
         out.append(buf, r);
     }
     return true;
 }
 
-std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t u16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 void setU16(std::uint8_t* p, int v) {
     p[0] = static_cast<std::uint8_t>(v);
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-int longueurCode(const std::uint8_t* enreg) { return std::min<int>(enreg[2], FichierComptage::kLongueurCode); }
+int longueurCode(const std::uint8_t* enreg) {
+    return std::min<int>(enreg[2], FichierComptage::kLongueurCode);
+}
 
 FichierComptage::Entree entreePour(const QByteArray& code, int numero) {
     FichierComptage::Entree e;
@@ -158,22 +158,24 @@ void FichierComptage::setNomsDepuisPlan(const QString& fichierPlan) {
     const QFileInfo fi(fichierPlan);
     const QString prefixe = fi.fileName().left(4);
     const QDir dir = fi.dir();
-    setNoms(dir.filePath(prefixe + QStringLiteral("lieu.DAT")), dir.filePath(prefixe + QStringLiteral("lieu.IDX")));
+    setNoms(dir.filePath(prefixe + QStringLiteral("lieu.DAT")),
+            dir.filePath(prefixe + QStringLiteral("lieu.IDX")));
 }
 
 QString FichierComptage::indexPour(const QString& donnees) {
     const QFileInfo fi(donnees);
     const QString suffixe = fi.suffix();
-    const QString ext = (!suffixe.isEmpty() && suffixe.at(0).isLower()) ? QStringLiteral("idx") : QStringLiteral("IDX");
-    const QString base = suffixe.isEmpty() ? fi.fileName() : fi.fileName().left(fi.fileName().size() - suffixe.size() - 1);
+    const QString ext =
+        (!suffixe.isEmpty() && suffixe.at(0).isLower()) ? QStringLiteral("idx") : QStringLiteral("IDX");
+    const QString base =
+        suffixe.isEmpty() ? fi.fileName() : fi.fileName().left(fi.fileName().size() - suffixe.size() - 1);
     return fi.dir().filePath(base + QLatin1Char('.') + ext);
 }
 
 QByteArray FichierComptage::cleDe(const QByteArray& code) {
     QByteArray cle = code.left(kLongueurCode);
     for (char& c : cle)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return cle;
 }
 
@@ -182,8 +184,7 @@ int FichierComptage::compareCles(const std::uint8_t* a, int la, const std::uint8
     lb = std::min(lb, kLongueurComparee);
     const int n = std::min(la, lb);
     for (int i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
     return la == lb ? 0 : (la < lb ? -1 : 1);
 }
 
@@ -191,8 +192,7 @@ namespace {
 int compareComplet(const std::uint8_t* a, int la, const std::uint8_t* b, int lb) {
     const int n = std::min(la, lb);
     for (int i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
     return la == lb ? 0 : (la < lb ? -1 : 1);
 }
 } // namespace
@@ -242,15 +242,17 @@ FichierComptage::Diagnostic FichierComptage::analyse(const QByteArray& donnees, 
     for (int num = tete; num != kFinChaine;) {
         if (num < 1 || num >= nbEnregs) {
             d.chaineAbimee = true;
-            d.problemes << QStringLiteral("Chaîne des enregistrements libérés : le numéro %1 est hors du fichier "
-                                          "de données (%2 enregistrements).")
+            d.problemes << QStringLiteral(
+                               "Chaîne des enregistrements libérés : le numéro %1 est hors du fichier "
+                               "de données (%2 enregistrements).")
                                .arg(num)
                                .arg(nbEnregs);
             break;
         }
         if (vu[static_cast<std::size_t>(num)]) {
             d.chaineAbimee = true;
-            d.problemes << QStringLiteral("Chaîne des enregistrements libérés : elle boucle sur l'enregistrement %1.")
+            d.problemes << QStringLiteral(
+                               "Chaîne des enregistrements libérés : elle boucle sur l'enregistrement %1.")
                                .arg(num);
             break;
         }
@@ -258,7 +260,8 @@ FichierComptage::Diagnostic FichierComptage::analyse(const QByteArray& donnees, 
         const int lien = u16(enreg(num));
         if (lien == 0) {
             d.chaineAbimee = true;
-            d.problemes << QStringLiteral("Chaîne des enregistrements libérés : l'enregistrement %1 n'est pas libéré.")
+            d.problemes << QStringLiteral(
+                               "Chaîne des enregistrements libérés : l'enregistrement %1 n'est pas libéré.")
                                .arg(num);
             break;
         }
@@ -267,11 +270,13 @@ FichierComptage::Diagnostic FichierComptage::analyse(const QByteArray& donnees, 
     }
     if (!d.chaineAbimee) {
         if (chaine != libres)
-            d.problemes << QStringLiteral("L'en-tête compte %1 enregistrement(s) libéré(s), la chaîne en contient %2.")
+            d.problemes << QStringLiteral(
+                               "L'en-tête compte %1 enregistrement(s) libéré(s), la chaîne en contient %2.")
                                .arg(libres)
                                .arg(chaine);
         if (chaine != liberes)
-            d.problemes << QStringLiteral("%1 enregistrement(s) libéré(s) hors de la chaîne.").arg(liberes - chaine);
+            d.problemes
+                << QStringLiteral("%1 enregistrement(s) libéré(s) hors de la chaîne.").arg(liberes - chaine);
     }
 
     // Index.
@@ -282,12 +287,15 @@ FichierComptage::Diagnostic FichierComptage::analyse(const QByteArray& donnees, 
     }
     if (n > kCapacite) {
         d.indexAbime = true;
-        d.problemes << QStringLiteral("L'en-tête annonce %1 entrées, au-delà de la capacité de %2.").arg(n).arg(kCapacite);
+        d.problemes << QStringLiteral("L'en-tête annonce %1 entrées, au-delà de la capacité de %2.")
+                           .arg(n)
+                           .arg(kCapacite);
     }
     if (index->size() != static_cast<qsizetype>(n) * kTailleEntree) {
         d.indexAbime = true;
-        d.problemes << QStringLiteral("L'en-tête annonce %1 entrée(s) mais le fichier d'index a %2 octet(s) (%3 "
-                                      "attendus).")
+        d.problemes << QStringLiteral(
+                           "L'en-tête annonce %1 entrée(s) mais le fichier d'index a %2 octet(s) (%3 "
+                           "attendus).")
                            .arg(n)
                            .arg(index->size())
                            .arg(static_cast<qsizetype>(n) * kTailleEntree);
@@ -302,20 +310,24 @@ FichierComptage::Diagnostic FichierComptage::analyse(const QByteArray& donnees, 
         const int lg = e[2];
         if (lg > kLongueurCode) {
             d.indexAbime = true;
-            d.problemes << QStringLiteral("Entrée %1 de l'index : longueur de clé %2 supérieure à 20.").arg(i + 1).arg(lg);
+            d.problemes << QStringLiteral("Entrée %1 de l'index : longueur de clé %2 supérieure à 20.")
+                               .arg(i + 1)
+                               .arg(lg);
             continue;
         }
         if (i > 0) {
             const std::uint8_t* prec = e - kTailleEntree;
             if (prec[2] <= kLongueurCode && compareCles(prec + 3, prec[2], e + 3, lg) > 0) {
                 d.indexAbime = true;
-                d.problemes << QStringLiteral("Entrée %1 de l'index : les clés ne sont pas en ordre.").arg(i + 1);
+                d.problemes
+                    << QStringLiteral("Entrée %1 de l'index : les clés ne sont pas en ordre.").arg(i + 1);
             }
         }
         if (num < 1 || num >= nbEnregs) {
             d.indexAbime = true;
-            d.problemes << QStringLiteral("Entrée %1 de l'index : l'enregistrement %2 est hors du fichier de données "
-                                          "(%3 enregistrements).")
+            d.problemes << QStringLiteral(
+                               "Entrée %1 de l'index : l'enregistrement %2 est hors du fichier de données "
+                               "(%3 enregistrements).")
                                .arg(i + 1)
                                .arg(num)
                                .arg(nbEnregs);
@@ -323,20 +335,24 @@ FichierComptage::Diagnostic FichierComptage::analyse(const QByteArray& donnees, 
         }
         if (indexe[static_cast<std::size_t>(num)]) {
             d.indexAbime = true;
-            d.problemes << QStringLiteral("Entrée %1 de l'index : l'enregistrement %2 est déjà indexé.").arg(i + 1).arg(num);
+            d.problemes << QStringLiteral("Entrée %1 de l'index : l'enregistrement %2 est déjà indexé.")
+                               .arg(i + 1)
+                               .arg(num);
             continue;
         }
         indexe[static_cast<std::size_t>(num)] = true;
         const std::uint8_t* r = enreg(num);
         if (u16(r) != 0) {
             d.indexAbime = true;
-            d.problemes << QStringLiteral("Entrée %1 de l'index : l'enregistrement %2 est libéré.").arg(i + 1).arg(num);
+            d.problemes << QStringLiteral("Entrée %1 de l'index : l'enregistrement %2 est libéré.")
+                               .arg(i + 1)
+                               .arg(num);
             continue;
         }
         ++indexesVivants;
         const QByteArray cle = cleDe(QByteArray(reinterpret_cast<const char*>(r + 3), longueurCode(r)));
-        if (compareCles(reinterpret_cast<const std::uint8_t*>(cle.constData()), static_cast<int>(cle.size()), e + 3,
-                        lg) != 0) {
+        if (compareCles(reinterpret_cast<const std::uint8_t*>(cle.constData()), static_cast<int>(cle.size()),
+                        e + 3, lg) != 0) {
             d.indexAbime = true;
             d.problemes << QStringLiteral("Entrée %1 de l'index : la clé ne correspond pas au code de "
                                           "l'enregistrement %2.")
@@ -346,7 +362,8 @@ FichierComptage::Diagnostic FichierComptage::analyse(const QByteArray& donnees, 
     }
     if (vivants > indexesVivants) {
         d.indexAbime = true;
-        d.problemes << QStringLiteral("%1 enregistrement(s) en service absent(s) de l'index.").arg(vivants - indexesVivants);
+        d.problemes << QStringLiteral("%1 enregistrement(s) en service absent(s) de l'index.")
+                           .arg(vivants - indexesVivants);
     }
     return d;
 }
@@ -359,8 +376,7 @@ QStringList FichierComptage::Verifie(const QString& donnees, const QString& inde
     const bool ok = lisTout(fd, data, static_cast<qsizetype>(kNumeroMax + 2) * kTailleEnreg);
     const int err = errno;
     ::close(fd);
-    if (!ok)
-        return {QStringLiteral("Lecture impossible du fichier %1 : %2").arg(donnees, texteSysteme(err))};
+    if (!ok) return {QStringLiteral("Lecture impossible du fichier %1 : %2").arg(donnees, texteSysteme(err))};
     QByteArray idx;
     bool idxOk = false;
     const int fi = ouvre(index, O_RDONLY);
@@ -381,8 +397,7 @@ int FichierComptage::nombreEnregs() const {
 }
 
 void FichierComptage::OuvreBase() {
-    if (estOuvert())
-        FermeBase();
+    if (estOuvert()) FermeBase();
     m_entrees.clear();
     m_entrees.reserve(kCapacite);
     m_position = 1;
@@ -390,8 +405,7 @@ void FichierComptage::OuvreBase() {
     m_numeroTampon = 0;
 
     auto echec = [this](const QString& detail, int code) {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (m_fd >= 0) ::close(m_fd);
         m_fd = -1;
         m_entrees = {};
         MessageErreur(kImpossibleCreer);
@@ -402,11 +416,9 @@ void FichierComptage::OuvreBase() {
     if (m_fd < 0) {
         const int err = errno;
         // Only a missing data file starts a new count: an existing one is never replaced.
-        if (err != ENOENT)
-            echec(QStringLiteral("%1 : %2").arg(m_nomDonnees, texteSysteme(err)), err);
+        if (err != ENOENT) echec(QStringLiteral("%1 : %2").arg(m_nomDonnees, texteSysteme(err)), err);
         m_fd = ouvre(m_nomDonnees, O_RDWR | O_CREAT | O_EXCL);
-        if (m_fd < 0)
-            echec(QStringLiteral("%1 : %2").arg(m_nomDonnees, texteSysteme(errno)), errno);
+        if (m_fd < 0) echec(QStringLiteral("%1 : %2").arg(m_nomDonnees, texteSysteme(errno)), errno);
         m_teteLibre = kFinChaine;
         m_nombre = 0;
         m_liberes = 0;
@@ -421,7 +433,10 @@ void FichierComptage::OuvreBase() {
     if (!lisTout(m_fd, data, static_cast<qsizetype>(kNumeroMax + 1) * kTailleEnreg))
         echec(QStringLiteral("%1 : %2").arg(m_nomDonnees, texteSysteme(errno)), errno);
     if (data.size() < kTailleEnreg)
-        echec(QStringLiteral("%1 : en-tête absent ou incomplet (%2 octet(s)).").arg(m_nomDonnees).arg(data.size()), EIO);
+        echec(QStringLiteral("%1 : en-tête absent ou incomplet (%2 octet(s)).")
+                  .arg(m_nomDonnees)
+                  .arg(data.size()),
+              EIO);
     const auto* h = reinterpret_cast<const std::uint8_t*>(data.constData());
     m_teteLibre = u16(h);
     m_nombre = u16(h + 2);
@@ -490,23 +505,24 @@ void FichierComptage::reconstruit(const QByteArray& donnees, bool refaitChaine) 
             std::uint8_t lien[2];
             setU16(lien, suivant);
             if (!ecrisA(m_fd, lien, 2, static_cast<off_t>(*it) * kTailleEnreg))
-                erreurSysteme(QStringLiteral("Erreur d'écriture dans le fichier %1").arg(m_nomDonnees), errno);
+                erreurSysteme(QStringLiteral("Erreur d'écriture dans le fichier %1").arg(m_nomDonnees),
+                              errno);
             suivant = *it;
         }
         m_teteLibre = suivant;
     }
     m_position = 1;
     if (nonIndexes > 0)
-        MessageErreur(QStringLiteral("%1 enregistrement(s) n'ont pas pu être indexé(s) : la base est limitée à %2 "
-                                     "codes. Ils restent dans le fichier de données %3.")
-                          .arg(nonIndexes)
-                          .arg(kCapacite)
-                          .arg(QDir::toNativeSeparators(m_nomDonnees)));
+        MessageErreur(
+            QStringLiteral("%1 enregistrement(s) n'ont pas pu être indexé(s) : la base est limitée à %2 "
+                           "codes. Ils restent dans le fichier de données %3.")
+                .arg(nonIndexes)
+                .arg(kCapacite)
+                .arg(QDir::toNativeSeparators(m_nomDonnees)));
 }
 
 void FichierComptage::ReconstruitIndex() {
-    if (!estOuvert())
-        return;
+    if (!estOuvert()) return;
     QByteArray data;
     if (!lisTout(m_fd, data, static_cast<qsizetype>(kNumeroMax + 1) * kTailleEnreg))
         erreurSysteme(QStringLiteral("Erreur de lecture du fichier %1").arg(m_nomDonnees), errno);
@@ -523,8 +539,7 @@ void FichierComptage::ecrisEntete() {
 }
 
 void FichierComptage::FermeBase() {
-    if (!estOuvert())
-        return;
+    if (!estOuvert()) return;
     QString erreur;
     int code = 0;
     QByteArray bloc(static_cast<qsizetype>(m_nombre) * kTailleEntree, '\0');
@@ -555,8 +570,7 @@ void FichierComptage::FermeBase() {
     ::close(m_fd);
     m_fd = -1;
     m_entrees = {};
-    if (!erreur.isEmpty())
-        throw CountFileError(erreur, code);
+    if (!erreur.isEmpty()) throw CountFileError(erreur, code);
 }
 
 // --- records and entries ------------------------------------------------------------------------
@@ -583,12 +597,14 @@ void FichierComptage::ecrisEnreg(int numero, const std::array<std::uint8_t, kTai
     m_numeroTampon = numero;
 }
 
-void FichierComptage::lisEntree(int i) { lisEnreg(m_entrees[static_cast<std::size_t>(i - 1)].numero); }
+void FichierComptage::lisEntree(int i) {
+    lisEnreg(m_entrees[static_cast<std::size_t>(i - 1)].numero);
+}
 
 void FichierComptage::ChargeValeurs() {
-    if (m_nombre == 0)
-        return;
-    CodeCourant = cp1252::decode(reinterpret_cast<const char*>(m_tampon.data() + 3), longueurCode(m_tampon.data()));
+    if (m_nombre == 0) return;
+    CodeCourant =
+        cp1252::decode(reinterpret_cast<const char*>(m_tampon.data() + 3), longueurCode(m_tampon.data()));
     QuantiteCourante = extended::fromBytes(m_tampon.data() + 23);
 }
 
@@ -625,8 +641,7 @@ FichierComptage::Position FichierComptage::CherchePosition(const QByteArray& bru
             res.trouve = true;
         else
             lo = mid + 1;
-        if (!res.trouve)
-            mid = (lo + hi) / 2;
+        if (!res.trouve) mid = (lo + hi) / 2;
     }
     if (res.trouve) {
         res.position = mid;
@@ -641,25 +656,23 @@ FichierComptage::Position FichierComptage::CherchePosition(const QByteArray& bru
 }
 
 bool FichierComptage::TrouveCode() {
-    if (!estOuvert() || !cp1252::isEncodable(CodeCourant.left(kLongueurCode)))
-        return false;
+    if (!estOuvert() || !cp1252::isEncodable(CodeCourant.left(kLongueurCode))) return false;
     const Position p = CherchePosition(CodeCourant);
-    if (!p.trouve)
-        return false;
+    if (!p.trouve) return false;
     lisEntree(p.position);
     ChargeValeurs();
     return true;
 }
 
 bool FichierComptage::AjouteComptage() {
-    if (!estOuvert())
-        return false;
+    if (!estOuvert()) return false;
     const QString code = CodeCourant.left(kLongueurCode);
     for (QChar c : code)
         if (cp1252::byteOf(c) < 0) {
-            MessageErreur(QStringLiteral("Code article refusé : le caractère \"%1\" n'existe pas dans la page de "
-                                         "code Windows 1252.")
-                              .arg(c));
+            MessageErreur(
+                QStringLiteral("Code article refusé : le caractère \"%1\" n'existe pas dans la page de "
+                               "code Windows 1252.")
+                    .arg(c));
             return false;
         }
     const QByteArray octets = cp1252::encode(code);
@@ -670,7 +683,8 @@ bool FichierComptage::AjouteComptage() {
         // Like a short-string assignment: the bytes after the new length keep what they held.
         r[2] = static_cast<std::uint8_t>(octets.size());
         std::memcpy(r.data() + 3, octets.constData(), static_cast<std::size_t>(octets.size()));
-        const long double q = Remplace ? QuantiteCourante : extended::fromBytes(r.data() + 23) + QuantiteAjout;
+        const long double q =
+            Remplace ? QuantiteCourante : extended::fromBytes(r.data() + 23) + QuantiteAjout;
         const extended::Bytes qb = extended::toBytes(q);
         std::copy(qb.begin(), qb.end(), r.begin() + 23);
         const int numero = m_numeroTampon;
@@ -693,11 +707,12 @@ bool FichierComptage::AjouteComptage() {
             std::uint8_t lien[2];
             if (m_teteLibre < 1 || m_teteLibre >= total ||
                 !lisA(m_fd, lien, 2, static_cast<off_t>(m_teteLibre) * kTailleEnreg) || u16(lien) == 0)
-                throw CountFileError(QStringLiteral("Chaîne des enregistrements libérés endommagée dans le fichier %1 "
-                                                    "(enregistrement %2) : fermez et rouvrez le fichier.")
-                                         .arg(m_nomDonnees)
-                                         .arg(m_teteLibre),
-                                     EIO);
+                throw CountFileError(
+                    QStringLiteral("Chaîne des enregistrements libérés endommagée dans le fichier %1 "
+                                   "(enregistrement %2) : fermez et rouvrez le fichier.")
+                        .arg(m_nomDonnees)
+                        .arg(m_teteLibre),
+                    EIO);
             numero = m_teteLibre;
             nouvelleTete = u16(lien);
         } else {
@@ -711,8 +726,7 @@ bool FichierComptage::AjouteComptage() {
         if (numero == m_teteLibre) {
             m_teteLibre = nouvelleTete;
             --m_liberes;
-            if (m_liberes < 0)
-                m_liberes = 0;
+            if (m_liberes < 0) m_liberes = 0;
         }
         insereEntree(p.position, entreePour(octets, numero));
     }
@@ -721,8 +735,7 @@ bool FichierComptage::AjouteComptage() {
 }
 
 bool FichierComptage::EffaceCode() {
-    if (!estOuvert() || m_nombre == 0)
-        return false;
+    if (!estOuvert() || m_nombre == 0) return false;
     const QString code = CodeCourant.left(kLongueurCode);
     const Position p = cp1252::isEncodable(code) ? CherchePosition(code) : Position{m_position, false};
     if (!p.trouve) {
@@ -742,24 +755,21 @@ bool FichierComptage::EffaceCode() {
 }
 
 void FichierComptage::PremierComptage() {
-    if (!estOuvert() || m_nombre == 0)
-        return;
+    if (!estOuvert() || m_nombre == 0) return;
     lisEntree(1);
     m_position = 1;
     ChargeValeurs();
 }
 
 void FichierComptage::DernierComptage() {
-    if (!estOuvert() || m_nombre == 0)
-        return;
+    if (!estOuvert() || m_nombre == 0) return;
     lisEntree(m_nombre);
     m_position = m_nombre;
     ChargeValeurs();
 }
 
 void FichierComptage::ComptageSuivant() {
-    if (!estOuvert() || m_nombre == 0)
-        return;
+    if (!estOuvert() || m_nombre == 0) return;
     const int p = m_position >= m_nombre ? m_nombre : m_position + 1;
     lisEntree(p);
     m_position = p;
@@ -767,8 +777,7 @@ void FichierComptage::ComptageSuivant() {
 }
 
 void FichierComptage::ComptagePrecedent() {
-    if (!estOuvert() || m_nombre == 0)
-        return;
+    if (!estOuvert() || m_nombre == 0) return;
     const int p = m_position <= 1 ? 1 : std::min(m_position - 1, m_nombre);
     lisEntree(p);
     m_position = p;
@@ -776,8 +785,7 @@ void FichierComptage::ComptagePrecedent() {
 }
 
 bool FichierComptage::LitSuivantTrie() {
-    if (!estOuvert() || m_position > m_nombre || m_position < 1)
-        return false;
+    if (!estOuvert() || m_position > m_nombre || m_position < 1) return false;
     lisEntree(m_position);
     ChargeValeurs();
     ++m_position;
@@ -800,8 +808,10 @@ void FichierComptage::ListeComptages(QStringList& lignes) {
         }
         m_tampon = r;
         m_numeroTampon = numero;
-        const QString code = cp1252::decode(reinterpret_cast<const char*>(r.data() + 3), longueurCode(r.data()));
-        lignes << code.leftJustified(15, QLatin1Char(' ')) + extended::formatGeneral(extended::fromBytes(r.data() + 23), sep);
+        const QString code =
+            cp1252::decode(reinterpret_cast<const char*>(r.data() + 3), longueurCode(r.data()));
+        lignes << code.leftJustified(15, QLatin1Char(' ')) +
+                      extended::formatGeneral(extended::fromBytes(r.data() + 23), sep);
     }
     m_position = m_nombre + 1;
 }
@@ -810,21 +820,23 @@ void FichierComptage::CopieFichier(const QString& source, const QString& destina
     const int src = ouvre(source, O_RDONLY);
     if (src < 0) {
         const int err = errno;
-        throw CountFileError(remplit(QStringLiteral("Ne peut ouvrir le fichier %s"), {source}) + QStringLiteral(" (") +
-                                 texteSysteme(err) + QLatin1Char(')'),
+        throw CountFileError(remplit(QStringLiteral("Ne peut ouvrir le fichier %s"), {source}) +
+                                 QStringLiteral(" (") + texteSysteme(err) + QLatin1Char(')'),
                              err);
     }
     // The copy goes to a temporary file renamed at the end: an existing destination stays whole
     // when the copy fails, and a file copied onto itself is not destroyed.
     const QFileInfo di(destination);
-    QByteArray tmpl = chemin(di.dir().filePath(QStringLiteral(".") + di.fileName() + QStringLiteral(".XXXXXX")));
+    QByteArray tmpl =
+        chemin(di.dir().filePath(QStringLiteral(".") + di.fileName() + QStringLiteral(".XXXXXX")));
     const int dst = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (dst < 0) {
         const int err = errno;
         ::close(src);
-        throw CountFileError(remplit(QStringLiteral("Le fichier %s de destination ne peut être créée."), {destination}) +
-                                 QStringLiteral(" (") + texteSysteme(err) + QLatin1Char(')'),
-                             err);
+        throw CountFileError(
+            remplit(QStringLiteral("Le fichier %s de destination ne peut être créée."), {destination}) +
+                QStringLiteral(" (") + texteSysteme(err) + QLatin1Char(')'),
+            err);
     }
     bool ok = true;
     int err = 0;
@@ -832,15 +844,13 @@ void FichierComptage::CopieFichier(const QString& source, const QString& destina
     off_t ecrit = 0;
     for (;;) {
         const ssize_t r = ::read(src, buf, sizeof buf);
-        if (r < 0 && errno == EINTR)
-            continue;
+        if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
             ok = false;
             err = errno;
             break;
         }
-        if (r == 0)
-            break;
+        if (r == 0) break;
         if (!ecrisA(dst, buf, static_cast<std::size_t>(r), ecrit)) {
             ok = false;
             err = errno;
@@ -849,8 +859,7 @@ void FichierComptage::CopieFichier(const QString& source, const QString& destina
         ecrit += r;
     }
     struct stat st {};
-    if (ok && ::fstat(src, &st) == 0)
-        ::fchmod(dst, st.st_mode & 07777);
+    if (ok && ::fstat(src, &st) == 0) ::fchmod(dst, st.st_mode & 07777);
     if (::close(dst) != 0 && ok) {
         ok = false;
         err = errno;
@@ -862,8 +871,9 @@ void FichierComptage::CopieFichier(const QString& source, const QString& destina
     }
     if (!ok) {
         ::unlink(tmpl.constData());
-        throw CountFileError(remplit(QStringLiteral("Ne peut copier le fichier %s vers %s"), {source, destination}) +
-                                 QStringLiteral(" (") + texteSysteme(err) + QLatin1Char(')'),
-                             err);
+        throw CountFileError(
+            remplit(QStringLiteral("Ne peut copier le fichier %s vers %s"), {source, destination}) +
+                QStringLiteral(" (") + texteSysteme(err) + QLatin1Char(')'),
+            err);
     }
 }

@@ -88,7 +88,7 @@ public:
     long double QuantiteAjout = 0;
     bool Remplace = false;
 
-    int nombre() const { return m_nombre; }  // N
+    int nombre() const { return m_nombre; }   // N
     int liberes() const { return m_liberes; } // D
     int teteLibre() const { return m_teteLibre; }
     int position() const { return m_position; } // P

@@ -79,22 +79,21 @@ long double fromBytes(const std::uint8_t* p) {
     return negative ? -v : v;
 }
 
-long double fromBytes(const Bytes& bytes) { return fromBytes(bytes.data()); }
+long double fromBytes(const Bytes& bytes) {
+    return fromBytes(bytes.data());
+}
 
 std::optional<long double> parse(const QString& input, QChar decimalSeparator) {
     QString text = input.trimmed();
-    if (text.startsWith(QLatin1Char('+')))
-        text.remove(0, 1);
-    if (text.isEmpty())
-        return std::nullopt;
+    if (text.startsWith(QLatin1Char('+'))) text.remove(0, 1);
+    if (text.isEmpty()) return std::nullopt;
     std::string s;
     s.reserve(static_cast<std::size_t>(text.size()));
     bool separatorSeen = false;
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (c == decimalSeparator || u == '.') {
-            if (separatorSeen)
-                return std::nullopt;
+            if (separatorSeen) return std::nullopt;
             separatorSeen = true;
             s.push_back('.');
         } else if ((u >= '0' && u <= '9') || u == '-' || u == '+' || u == 'e' || u == 'E') {
@@ -105,18 +104,14 @@ std::optional<long double> parse(const QString& input, QChar decimalSeparator) {
     }
     long double v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
-        return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
 QString formatGeneral(long double value, QChar decimalSeparator) {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0)
-        return QStringLiteral("0");
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0) return QStringLiteral("0");
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14Le", value); // d.dddddddddddddde+XX, 15 significant digits
     const std::string text(buf);
@@ -125,20 +120,17 @@ QString formatGeneral(long double value, QChar decimalSeparator) {
     const std::size_t ePos = text.find('e');
     std::string digits;
     for (std::size_t i = start; i < ePos; ++i)
-        if (text[i] != '.')
-            digits.push_back(text[i]);
+        if (text[i] != '.') digits.push_back(text[i]);
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
     const int sciExponent = std::atoi(text.c_str() + ePos + 1);
     const int exponent = sciExponent + 1; // value = 0.d1d2... * 10^exponent
     QString out;
-    if (negative)
-        out += QLatin1Char('-');
+    if (negative) out += QLatin1Char('-');
     const QString d = QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
     if (exponent > 15 || exponent < -3) {
         out += d.at(0);
-        if (d.size() > 1)
-            out += decimalSeparator + d.mid(1);
+        if (d.size() > 1) out += decimalSeparator + d.mid(1);
         out += QLatin1Char('E') + QString::number(sciExponent);
     } else if (exponent <= 0) {
         out += QLatin1Char('0') + QString(decimalSeparator) + QString(-exponent, QLatin1Char('0')) + d;
@@ -153,8 +145,7 @@ QString formatGeneral(long double value, QChar decimalSeparator) {
 std::string shortest(long double value) {
     char buf[128];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    if (ec != std::errc())
-        return {};
+    if (ec != std::errc()) return {};
     return std::string(buf, end);
 }
 

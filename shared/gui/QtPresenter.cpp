@@ -9,7 +9,9 @@
 
 namespace {
 
-QWidget* parent() { return QApplication::activeWindow(); }
+QWidget* parent() {
+    return QApplication::activeWindow();
+}
 
 // Message texts use CR LF between lines, as in the files; a message box wants LF.
 QString lignes(const QString& text) {
@@ -34,11 +36,11 @@ bool QtPresenter::ask(Question kind, const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<QString> QtPresenter::inputText(const QString& caption, const QString& prompt, const QString& initial) {
+std::optional<QString> QtPresenter::inputText(const QString& caption, const QString& prompt,
+                                              const QString& initial) {
     bool ok = false;
     const QString t = QInputDialog::getText(parent(), caption, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return t;
 }
 
@@ -56,11 +58,14 @@ QString QtPresenter::chooseFolder(const QString& caption, const QString& folder)
 
 std::optional<quint32> QtPresenter::chooseColour(quint32 initial) {
     const QColor c = QColorDialog::getColor(QColor::fromRgb(initial), parent());
-    if (!c.isValid())
-        return std::nullopt;
+    if (!c.isValid()) return std::nullopt;
     return c.rgb() & 0xFFFFFF;
 }
 
-void QtPresenter::setClipboardText(const QString& text) { QApplication::clipboard()->setText(text); }
+void QtPresenter::setClipboardText(const QString& text) {
+    QApplication::clipboard()->setText(text);
+}
 
-QDate QtPresenter::today() { return QDate::currentDate(); }
+QDate QtPresenter::today() {
+    return QDate::currentDate();
+}

@@ -7,7 +7,8 @@ class QtPresenter final : public Presenter {
 public:
     void showMessage(Message kind, const QString& text) override;
     bool ask(Question kind, const QString& text) override;
-    std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& initial) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
     QString chooseOpenFile(const QString& caption, const QString& filter, const QString& folder) override;
     QString chooseSaveFile(const QString& caption, const QString& filter, const QString& folder) override;
     QString chooseFolder(const QString& caption, const QString& folder) override;

@@ -36,8 +36,7 @@ TEST(MainWindow, SaysSoWhenTheTablesCouldNotAllBeOpened) {
 
 int main(int argc, char** argv) {
     // Windows are tested offscreen, also when CTest lists the cases at build time.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     regional::pinLocale(QStringLiteral("fr_FR"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -21,7 +21,8 @@ Resultat lance(const QStringList& args) {
     p.setArguments(args);
     p.start();
     p.waitForFinished(20000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
@@ -81,7 +82,8 @@ TEST(CommandLine, CheckAndRebuild) {
     ecrit(dat, QByteArray(7, '\0'));
     const Resultat damaged = lance({"list", dat});
     EXPECT_NE(damaged.code, 0);
-    EXPECT_TRUE(damaged.erreurs.contains(QStringLiteral("Impossible de créer la base."))) << damaged.erreurs.toStdString();
+    EXPECT_TRUE(damaged.erreurs.contains(QStringLiteral("Impossible de créer la base.")))
+        << damaged.erreurs.toStdString();
 }
 
 } // namespace

@@ -14,7 +14,9 @@ namespace {
 const QString kReconstruction = QStringLiteral("Fichier d'index endommagé.  \r\nReconstruction de l'index.");
 const QString kPleine = QStringLiteral("Désolé, la base est pleine.");
 
-QString code4(int i) { return QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')); }
+QString code4(int i) {
+    return QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'));
+}
 
 TEST(CountFile, NewFileIsAHeaderAndAnEmptyIndex) {
     ScriptedPresenter p;
@@ -65,7 +67,9 @@ TEST(CountFile, AddReplaceAndRecordBytes) {
     QByteArray idx = lit(t.idx());
     ASSERT_EQ(idx.size(), 2 * 23);
     EXPECT_EQ(u16(idx, 0), 1);
-    EXPECT_EQ(idx.mid(2, 4), QByteArray("\x03" "ABC", 4));
+    EXPECT_EQ(idx.mid(2, 4), QByteArray("\x03"
+                                        "ABC",
+                                        4));
     EXPECT_EQ(u16(idx, 23), 2);
 }
 
@@ -76,7 +80,9 @@ TEST(CountFile, CaseRulesOnlyForAToZ) {
     t.ajoute(QStringLiteral("aé"), 1);
     t.f.FermeBase();
     const QByteArray idx = lit(t.idx());
-    EXPECT_EQ(idx.mid(2, 3), QByteArray("\x02" "A\xE9", 3));
+    EXPECT_EQ(idx.mid(2, 3), QByteArray("\x02"
+                                        "A\xE9",
+                                        3));
     t.f.OuvreBase();
     struct Case {
         const char16_t* code;
@@ -114,7 +120,7 @@ TEST(CountFile, PositionSearch) {
         const char* cle;
         int position;
         bool trouve;
-    } cases[] = {{"A", 1, false}, {"b", 1, true}, {"C", 2, false}, {"D", 2, true}, {"da", 3, true},
+    } cases[] = {{"A", 1, false},  {"b", 1, true}, {"C", 2, false}, {"D", 2, true}, {"da", 3, true},
                  {"DB", 4, false}, {"F", 4, true}, {"G", 5, false}, {"", 1, false}};
     for (const auto& c : cases) {
         const auto r = t.f.CherchePosition(QString::fromLatin1(c.cle));
@@ -205,8 +211,9 @@ TEST(CountFile, ListLines) {
     t.ajoute(QStringLiteral("ABCDEFGHIJKLMNOPQR"), 1e-7L);
     t.ajoute(QStringLiteral("Z"), -2);
     t.f.ListeComptages(lignes);
-    EXPECT_EQ(lignes, (QStringList{QStringLiteral("ABCDEFGHIJKLMNOPQR1E-7"), QStringLiteral("VIS            1,5"),
-                                   QStringLiteral("Z              -2")}));
+    EXPECT_EQ(lignes,
+              (QStringList{QStringLiteral("ABCDEFGHIJKLMNOPQR1E-7"), QStringLiteral("VIS            1,5"),
+                           QStringLiteral("Z              -2")}));
     EXPECT_EQ(t.f.position(), 4);
 }
 
@@ -233,8 +240,8 @@ TEST(CountFile, RebuildGivesTheSameIndex) {
 TEST(CountFile, RebuildGivesDuplicateCodesAnEntryEach) {
     ScriptedPresenter p;
     Paire t;
-    ecrit(t.dat(), entete(2, 0, 0) + enreg(0, "b", 1) + enreg(0xFFFF, "x", 9) + enreg(0, "B", 2) +
-                       enreg(0, "a", 3));
+    ecrit(t.dat(),
+          entete(2, 0, 0) + enreg(0, "b", 1) + enreg(0xFFFF, "x", 9) + enreg(0, "B", 2) + enreg(0, "a", 3));
     t.f.OuvreBase();
     EXPECT_EQ(t.f.nombre(), 3);
     EXPECT_EQ(t.f.liberes(), 1);
@@ -332,13 +339,15 @@ TEST(CountFile, DamagedPairsAreRepairedFromTheDataFile) {
         {"key not the record's", bon, entree(1, "A") + entree(3, "C"), true},
         {"header count too high", entete(2, 3, 1) + bon.mid(33), bonIdx, true},
         {"header count beyond capacity", entete(2, 60000, 1) + bon.mid(33), bonIdx, true},
-        {"free chain loops", entete(2, 2, 1) + enreg(0, "A", 1) + enreg(2, "X", 5) + enreg(0, "B", 2), bonIdx, true},
+        {"free chain loops", entete(2, 2, 1) + enreg(0, "A", 1) + enreg(2, "X", 5) + enreg(0, "B", 2), bonIdx,
+         true},
         {"free head on a live record", entete(3, 2, 1) + bon.mid(33), bonIdx, true},
         {"free head past the end", entete(77, 2, 1) + bon.mid(33), bonIdx, true},
         {"record added after the last close", bon + enreg(0, "C", 3), bonIdx, true},
         {"trailing partial record", bon + QByteArray(5, 'z'), bonIdx, false},
-        {"code length above 20", entete(2, 2, 1) + enreg(0, "A", 1) + enreg(0xFFFF, "X", 5) +
-                                      QByteArray(bon.mid(99)).replace(2, 1, "\xC8"),
+        {"code length above 20",
+         entete(2, 2, 1) + enreg(0, "A", 1) + enreg(0xFFFF, "X", 5) +
+             QByteArray(bon.mid(99)).replace(2, 1, "\xC8"),
          bonIdx, true},
     };
     for (const auto& c : cases) {
@@ -379,7 +388,8 @@ TEST(CountFile, UnreadableDataFileIsNotReplaced) {
         Paire t;
         ecrit(t.dat(), c.dat);
         EXPECT_THROW(t.f.OuvreBase(), CountFileError);
-        EXPECT_EQ(p.texts(QStringLiteral("erreur")), QStringList{QStringLiteral("Impossible de créer la base.")});
+        EXPECT_EQ(p.texts(QStringLiteral("erreur")),
+                  QStringList{QStringLiteral("Impossible de créer la base.")});
         EXPECT_FALSE(t.f.estOuvert());
         EXPECT_EQ(lit(t.dat()), c.dat);
     }
@@ -398,9 +408,11 @@ TEST(CountFile, CopyFile) {
     struct Case {
         QString source, destination, debut;
     } cases[] = {
-        {tmp.file(QStringLiteral("absent")), dst, QStringLiteral("Ne peut ouvrir le fichier ") + tmp.file(QStringLiteral("absent"))},
+        {tmp.file(QStringLiteral("absent")), dst,
+         QStringLiteral("Ne peut ouvrir le fichier ") + tmp.file(QStringLiteral("absent"))},
         {src, tmp.file(QStringLiteral("nul/part.DAT")),
-         QStringLiteral("Le fichier %1 de destination ne peut être créée.").arg(tmp.file(QStringLiteral("nul/part.DAT")))},
+         QStringLiteral("Le fichier %1 de destination ne peut être créée.")
+             .arg(tmp.file(QStringLiteral("nul/part.DAT")))},
     };
     for (const auto& c : cases) {
         try {

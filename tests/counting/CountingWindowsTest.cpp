@@ -27,8 +27,9 @@ using namespace countfixture;
 
 namespace {
 
-const QString kLieux = QStringLiteral("LES LIEUX ne sont pas concordants. Il vous faut le remettre en place\r\n"
-                                      "Et faire la saisie d'inventaire correspondant à son lieu");
+const QString kLieux =
+    QStringLiteral("LES LIEUX ne sont pas concordants. Il vous faut le remettre en place\r\n"
+                   "Et faire la saisie d'inventaire correspondant à son lieu");
 
 // A counting window on a fresh folder holding the plan file "ABCDlieu.inv".
 struct Fenetre {
@@ -36,14 +37,14 @@ struct Fenetre {
     TempDir tmp;
     TForm1 w;
     Fenetre() {
-        ecrit(tmp.file(QStringLiteral("ABCDlieu.inv")), "A01\r\nB02\r\nC\xE9" "03\r\n");
+        ecrit(tmp.file(QStringLiteral("ABCDlieu.inv")), "A01\r\nB02\r\nC\xE9"
+                                                        "03\r\n");
         ecrit(tmp.file(QStringLiteral("notes.txt")), "x");
         w.setDossier(tmp.path());
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     }
-    template <typename T>
-    T* c(const char* name) {
+    template <typename T> T* c(const char* name) {
         T* x = w.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(x, nullptr) << name;
         return x;
@@ -64,8 +65,8 @@ struct Fenetre {
 
 TEST(CountingWindow, CreationThenPlanChoice) {
     Fenetre f;
-    for (const char* b : {"BitBtnTrouve", "BitBtnModif", "BitBtnValider", "BitBtnList", "BitBtnInsert", "BitBtnEffacer",
-                          "SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4"})
+    for (const char* b : {"BitBtnTrouve", "BitBtnModif", "BitBtnValider", "BitBtnList", "BitBtnInsert",
+                          "BitBtnEffacer", "SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4"})
         EXPECT_FALSE(f.c<QWidget>(b)->isEnabled()) << b;
     for (const char* b : {"BitBtnCopy", "BitBtnAide", "BitBtnFerme", "FileListBox1"})
         EXPECT_TRUE(f.c<QWidget>(b)->isEnabled()) << b;
@@ -91,8 +92,9 @@ TEST(CountingWindow, UnreadablePlanKeepsTheButtons) {
     Fenetre f;
     ecrit(f.tmp.file(QStringLiteral("ABCDlieu.DAT")), "abc"); // count file too short to be read
     f.choisitPlan();
-    EXPECT_EQ(f.p.texts(QStringLiteral("erreur")), (QStringList{QStringLiteral("Impossible de créer la base."),
-                                                             QStringLiteral("Erreur en cours de chargement du fichier")}));
+    EXPECT_EQ(f.p.texts(QStringLiteral("erreur")),
+              (QStringList{QStringLiteral("Impossible de créer la base."),
+                           QStringLiteral("Erreur en cours de chargement du fichier")}));
     EXPECT_FALSE(f.c<QWidget>("BitBtnValider")->isEnabled());
     EXPECT_EQ(lit(f.tmp.file(QStringLiteral("ABCDlieu.DAT"))), QByteArray("abc"));
 }
@@ -148,11 +150,10 @@ TEST(CountingWindow, CompareLocation) {
         const char* lieuTheorique;
         bool enregistre;
     } etapes[] = {
-        {true, "A01", true},  // the selected location
-        {true, "a01", true},  // typed letters are upper-cased
-        {true, "B02", false}, // another location
-        {true, "", false},
-        {false, "", true}, // nothing selected, nothing typed
+        {true, "A01", true},                      // the selected location
+        {true, "a01", true},                      // typed letters are upper-cased
+        {true, "B02", false},                     // another location
+        {true, "", false},     {false, "", true}, // nothing selected, nothing typed
         {false, "A01", false},
     };
     int attendu = 0;
@@ -227,7 +228,8 @@ TEST(CountingWindow, EmptyCodeEmptyListFindDeleteMoves) {
     EXPECT_EQ(f.c<QLabel>("LabelNbrEnrg")->text(), QStringLiteral("3"));
     f.p.expectQuestion(true);
     f.clic("BitBtnEffacer");
-    EXPECT_EQ(f.p.texts(QStringLiteral("ouinon")).value(1), QStringLiteral("Etes-vous sur de vouloir effacer ce code article"));
+    EXPECT_EQ(f.p.texts(QStringLiteral("ouinon")).value(1),
+              QStringLiteral("Etes-vous sur de vouloir effacer ce code article"));
     EXPECT_EQ(f.c<QLabel>("LabelNbrEnrg")->text(), QStringLiteral("2"));
     EXPECT_EQ(f.e("EditCodeArt")->text(), QStringLiteral("B")); // the deleted record is shown
     f.p.expectQuestion(true);
@@ -277,7 +279,8 @@ TEST(CountingWindow, ListSave) {
     liste.setLignes({QStringLiteral("VIS            2"), QStringLiteral("ÉCROU          1,5")});
     p.files << tmp.file(QStringLiteral("liste"));
     liste.BitBtnSaveClick();
-    EXPECT_EQ(lit(tmp.file(QStringLiteral("liste.txt"))), QByteArray("VIS            2\r\n\xC9" "CROU          1,5\r\n"));
+    EXPECT_EQ(lit(tmp.file(QStringLiteral("liste.txt"))), QByteArray("VIS            2\r\n\xC9"
+                                                                     "CROU          1,5\r\n"));
     EXPECT_EQ(liste.windowTitle(), QStringLiteral("Liste des données"));
 }
 
@@ -296,14 +299,16 @@ TEST(CountingWindow, Transfer) {
         fichiers->item(1)->setSelected(true);
         w.BitBtnOuiClick(); // same folder on both sides
         EXPECT_EQ(p.texts(QStringLiteral("erreur")),
-                  QStringList{QStringLiteral("Le dossier de destination, n'est pas différent du dossier de sauvegarde")});
+                  QStringList{QStringLiteral(
+                      "Le dossier de destination, n'est pas différent du dossier de sauvegarde")});
         EXPECT_EQ(w.result(), QDialog::Accepted);
     }
     {
         TFormSave w(tmp.path());
         auto* fichiers = w.findChild<QListWidget*>(QStringLiteral("FileListBoxSave"));
         fichiers->item(1)->setSelected(true);
-        w.findChild<FolderList*>(QStringLiteral("DirectoryListBoxDest"))->setDossier(tmp.file(QStringLiteral("dest")));
+        w.findChild<FolderList*>(QStringLiteral("DirectoryListBoxDest"))
+            ->setDossier(tmp.file(QStringLiteral("dest")));
         w.BitBtnOuiClick();
         EXPECT_EQ(lit(tmp.file(QStringLiteral("dest/ABCDlieu.IDX"))), QByteArray("index"));
         EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("dest/ABCDlieu.DAT"))));
@@ -317,8 +322,8 @@ TEST(CountingWindow, HelpText) {
         ScriptedPresenter p;
         TFormAide aide;
         EXPECT_EQ(p.texts(QStringLiteral("erreur")).size(), 1);
-        EXPECT_TRUE(aide.texte().startsWith(
-            QStringLiteral("Le fichier \"InvAide\" n'est pas dans le dossier de Bramvale, il vous suffit \n")));
+        EXPECT_TRUE(aide.texte().startsWith(QStringLiteral(
+            "Le fichier \"InvAide\" n'est pas dans le dossier de Bramvale, il vous suffit \n")));
     }
     ecrit(tmp.file(QStringLiteral("InvAide")), "Premi\xE8re ligne\r\nSeconde");
     {

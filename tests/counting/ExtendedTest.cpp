@@ -37,20 +37,22 @@ TEST(Extended, KnownEncodings) {
 }
 
 TEST(Extended, EveryDoubleComesBackExactly) {
-    const double values[] = {0.0,     -0.0,      1.0,    -1.0,    0.1,     -0.1,   1e-300, -1e-300,
-                             1e300,   -1e300,    DBL_MIN, DBL_MAX, 5e-324,  1.0 / 3, 123456.789, -7.25,
-                             2848.0,  4.9e-320};
+    const double values[] = {0.0,    -0.0,    1.0,        -1.0,   0.1,     -0.1,
+                             1e-300, -1e-300, 1e300,      -1e300, DBL_MIN, DBL_MAX,
+                             5e-324, 1.0 / 3, 123456.789, -7.25,  2848.0,  4.9e-320};
     for (double v : values) {
         const long double back = extended::fromBytes(extended::toBytes(v));
         EXPECT_EQ(static_cast<double>(back), v) << v;
         EXPECT_EQ(std::signbit(back), std::signbit(v)) << v;
         EXPECT_EQ(back, static_cast<long double>(v));
     }
-    const long double special[] = {std::numeric_limits<long double>::max(), std::numeric_limits<long double>::min(),
+    const long double special[] = {std::numeric_limits<long double>::max(),
+                                   std::numeric_limits<long double>::min(),
                                    -std::numeric_limits<long double>::infinity()};
     for (long double v : special)
         EXPECT_EQ(extended::fromBytes(extended::toBytes(v)), v);
-    EXPECT_TRUE(std::isnan(extended::fromBytes(extended::toBytes(std::numeric_limits<long double>::quiet_NaN()))));
+    EXPECT_TRUE(
+        std::isnan(extended::fromBytes(extended::toBytes(std::numeric_limits<long double>::quiet_NaN()))));
 }
 
 TEST(Extended, UnnormalAndPseudoDenormalBytesDoNotCrash) {

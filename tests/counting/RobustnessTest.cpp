@@ -42,8 +42,7 @@ Cas mute(const Cas& b, std::mt19937& rng) {
     Cas c = b;
     auto au = [&](int n) { return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const int nbEnregs = static_cast<int>(c.dat.size() / 33);
-    if (nbEnregs < 2 || c.idx.size() < 23)
-        return c; // already cut down by an earlier mutation
+    if (nbEnregs < 2 || c.idx.size() < 23) return c; // already cut down by an earlier mutation
     switch (au(9)) {
     case 0: // truncate the data file
         c.dat.truncate(au(static_cast<int>(c.dat.size()) + 1));
@@ -75,7 +74,8 @@ Cas mute(const Cas& b, std::mt19937& rng) {
     }
     case 6: // index entries pointing anywhere
         for (int k = au(3) + 1; k > 0; --k)
-            setU16(c.idx, 23 * au(static_cast<int>(c.idx.size() / 23)), au(3) == 0 ? au(65536) : au(nbEnregs + 5));
+            setU16(c.idx, 23 * au(static_cast<int>(c.idx.size() / 23)),
+                   au(3) == 0 ? au(65536) : au(nbEnregs + 5));
         break;
     case 7: // records appended after the last close, live or freed
         for (int k = au(5) + 1; k > 0; --k)
@@ -95,8 +95,7 @@ Cas mute(const Cas& b, std::mt19937& rng) {
 std::unique_ptr<QTemporaryDir> dossierRapide() {
     if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
         auto d = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/bramvale-fuzz-XXXXXX"));
-        if (d->isValid())
-            return d;
+        if (d->isValid()) return d;
     }
     return std::make_unique<QTemporaryDir>();
 }
@@ -108,30 +107,25 @@ std::string essaie(const Cas& c, const QString& dossier) {
     const QString idx = QDir(dossier).filePath(QStringLiteral("FUZZlieu.IDX"));
     ecrit(dat, c.dat);
     QFile::remove(idx);
-    if (c.avecIndex)
-        ecrit(idx, c.idx);
+    if (c.avecIndex) ecrit(idx, c.idx);
     FichierComptage f;
     f.setNoms(dat, idx);
     const qint64 tailleAvant = c.dat.size();
     try {
         f.OuvreBase();
     } catch (const CountFileError&) {
-        if (lit(dat) != c.dat)
-            return "a refused data file was changed";
+        if (lit(dat) != c.dat) return "a refused data file was changed";
         return {};
     }
     const int n = f.nombre();
-    if (n < 0 || n > FichierComptage::kCapacite)
-        return "entry count out of range";
+    if (n < 0 || n > FichierComptage::kCapacite) return "entry count out of range";
     int lus = 0;
     f.PremierComptage();
     while (f.LitSuivantTrie())
-        if (++lus > n)
-            return "sequential read does not end";
+        if (++lus > n) return "sequential read does not end";
     QStringList lignes;
     f.ListeComptages(lignes);
-    if (lignes.size() != n)
-        return "listing lost entries";
+    if (lignes.size() != n) return "listing lost entries";
     f.CodeCourant = QStringLiteral("\x01ZZ");
     f.QuantiteAjout = 1;
     f.AjouteComptage();
@@ -147,8 +141,7 @@ std::string essaie(const Cas& c, const QString& dossier) {
     f.OuvreBase();
     const bool repare = !p2.texts(QStringLiteral("info")).isEmpty();
     f.FermeBase();
-    if (repare)
-        return "pair still inconsistent after a session";
+    if (repare) return "pair still inconsistent after a session";
     return {};
 }
 
@@ -158,8 +151,7 @@ TEST(CountFileRobustness, GeneratedDamagedPairs) {
     std::mt19937 rng(20261216);
     for (int i = 0; i < 3000; ++i) {
         Cas c = mute(b, rng);
-        if (rng() % 4 == 0)
-            c = mute(c, rng);
+        if (rng() % 4 == 0) c = mute(c, rng);
         const std::string faute = essaie(c, tmp->path());
         if (!faute.empty()) {
             ADD_FAILURE() << "case " << i << ": " << faute;

@@ -71,8 +71,7 @@ TEST_F(DataModule, OpeningStopsAtTheFirstMissingTable) {
     EXPECT_FALSE(dm.tablesOuvertes());
     bool reached = false;
     for (Table* t : dm.ordreOuverture()) {
-        if (t == &dm.TableImputation)
-            reached = true;
+        if (t == &dm.TableImputation) reached = true;
         EXPECT_EQ(t->isOpen(), !reached) << t->definition().handleName.toStdString();
     }
     EXPECT_TRUE(dm.erreurOuverture().contains(QStringLiteral("Imputation50.db")));

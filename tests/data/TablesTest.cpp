@@ -31,7 +31,8 @@ TEST(Tables, ArticleColumnTableNamesRealFieldsAndIndexes) {
         const store::FieldDef* f = art->field(c.champ);
         ASSERT_TRUE(f) << c.champ.toStdString();
         EXPECT_TRUE(!f->calculated || c.champ == QLatin1String("PRIX_HT")) << c.champ.toStdString();
-        EXPECT_EQ(indexNames.contains(c.index, Qt::CaseInsensitive), c.numero <= tables::kIndexArticlePermanents)
+        EXPECT_EQ(indexNames.contains(c.index, Qt::CaseInsensitive),
+                  c.numero <= tables::kIndexArticlePermanents)
             << c.index.toStdString();
     }
     EXPECT_EQ(tables::libellesArticle().at(5), QStringLiteral("unité d'achat"));
@@ -68,10 +69,16 @@ TEST_F(TablesRules, NewArticleDefaultsAndZeroRefused) {
     for (const auto& c : cases) {
         t.insert();
         for (auto [f, v] : {std::pair<const char*, QVariant>{"CODE_ARTICLE", QStringLiteral("VIS-M6")},
-                            {"LIEU", QStringLiteral("A01")}, {"UNITE_DEBIT", QStringLiteral("PIECE")},
-                            {"QUANTITE", 1}, {"DATE_CREATION", QDate(2026, 1, 2)}, {"REFERENCE", QStringLiteral("M6X20")},
-                            {"FOURNISSEUR", QStringLiteral("OUTIL-EST")}, {"Famille", QStringLiteral("VIS")},
-                            {"PRIX_STANDARD", 1}, {"PRIX_PONDERE", 1}, {"STOCK_SECU", 0}})
+                            {"LIEU", QStringLiteral("A01")},
+                            {"UNITE_DEBIT", QStringLiteral("PIECE")},
+                            {"QUANTITE", 1},
+                            {"DATE_CREATION", QDate(2026, 1, 2)},
+                            {"REFERENCE", QStringLiteral("M6X20")},
+                            {"FOURNISSEUR", QStringLiteral("OUTIL-EST")},
+                            {"Famille", QStringLiteral("VIS")},
+                            {"PRIX_STANDARD", 1},
+                            {"PRIX_PONDERE", 1},
+                            {"STOCK_SECU", 0}})
             t.field(QString::fromLatin1(f)).setValue(v);
         t.field(QString::fromLatin1(c.field)).setValue(c.value);
         try {

@@ -22,7 +22,8 @@ Resultat lance(const QStringList& args) {
     p.setArguments(args);
     p.start();
     p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
@@ -76,7 +77,8 @@ TEST(CommandLine, CreateRefusesAFolderHoldingATableAndChangesNothing) {
             const auto avant = lecture::instantane(dir);
             const Resultat r = lance(QStringList{"create", dir} + options);
             EXPECT_EQ(r.code, 1);
-            EXPECT_TRUE(r.erreurs.contains(QStringLiteral("contient déjà des tables"))) << r.erreurs.toStdString();
+            EXPECT_TRUE(r.erreurs.contains(QStringLiteral("contient déjà des tables")))
+                << r.erreurs.toStdString();
             EXPECT_EQ(lecture::instantane(dir), avant) << dir.toStdString();
         }
     }
@@ -141,7 +143,8 @@ TEST(CommandLine, CheckReportsMissingDamagedAndMismatchedTables) {
     store::TableFile::create(dir, autre);
     QFile::remove(dir + QStringLiteral("/CmdEnCours50.db"));
     store::TableDef sansIndex = *tables::byHandle(QStringLiteral("TableEnCours"));
-    std::erase_if(sansIndex.indexes, [](const store::IndexDef& i) { return i.name == QLatin1String("CmdArticle"); });
+    std::erase_if(sansIndex.indexes,
+                  [](const store::IndexDef& i) { return i.name == QLatin1String("CmdArticle"); });
     store::TableFile::create(dir, sansIndex);
 
     const Resultat r = lance({"check", dir});
@@ -151,7 +154,8 @@ TEST(CommandLine, CheckReportsMissingDamagedAndMismatchedTables) {
     EXPECT_EQ(e.value(QStringLiteral("tva50.db")), QStringLiteral("absente"));
     EXPECT_TRUE(e.value(QStringLiteral("lieu50.db")).contains(QStringLiteral("n'est pas une table")));
     EXPECT_TRUE(e.value(QStringLiteral("Famille50.db")).contains(QStringLiteral("champ Famille absent")));
-    EXPECT_TRUE(e.value(QStringLiteral("CmdEnCours50.db")).contains(QStringLiteral("index CmdArticle absent")));
+    EXPECT_TRUE(
+        e.value(QStringLiteral("CmdEnCours50.db")).contains(QStringLiteral("index CmdArticle absent")));
     int ok = 0;
     for (const QString& v : e)
         ok += v == QLatin1String("ok");

@@ -1,9 +1,9 @@
+#include "tools/bramvale-data/DemoData.h"
 #include "core/data/TablesBramvale.h"
 #include "tests/datafolder/FolderReaders.h"
 #include "tests/support/TempDir.h"
 #include "tools/bramvale-data/Catalogue.h"
 #include "tools/bramvale-data/DataFolder.h"
-#include "tools/bramvale-data/DemoData.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ void verifieReferences(const QString& dir, std::size_t articlesAttendus) {
         EXPECT_NE(a.value(QStringLiteral("SUBDIVISION")).toDouble(), 0) << code;
         EXPECT_NE(a.value(QStringLiteral("COEFFICIENT")).toDouble(), 0) << code;
         for (const char* oui : {"OBSOLETE", "TYPIQUE"})
-            EXPECT_TRUE((QSet<QString>{"True", "False"}).contains(a.value(QLatin1String(oui)).toString())) << code;
+            EXPECT_TRUE((QSet<QString>{"True", "False"}).contains(a.value(QLatin1String(oui)).toString()))
+                << code;
     }
 }
 
@@ -68,7 +69,8 @@ TEST_F(Demo, ArticlesReferToExistingRecords) {
     verifieReferences(dir(), demo::kArticlesDemo);
     const auto articles = lecture::enregistrements(dir(), "TableArticle");
     const auto codes = lecture::textes(articles, "CODE_ARTICLE");
-    const auto imputations = lecture::textes(lecture::enregistrements(dir(), "TableImputation"), "Imputation");
+    const auto imputations =
+        lecture::textes(lecture::enregistrements(dir(), "TableImputation"), "Imputation");
     QMap<QString, QString> parDefaut;
     for (const auto& p : lecture::enregistrements(dir(), "TableArtImput")) {
         const QString article = p.value(QStringLiteral("Article")).toString();
@@ -77,7 +79,8 @@ TEST_F(Demo, ArticlesReferToExistingRecords) {
         const QString defaut = p.value(QStringLiteral("ParDefaut")).toString();
         ASSERT_TRUE(defaut == QLatin1String("Oui") || defaut == QLatin1String("Non")) << defaut.toStdString();
         if (defaut == QLatin1String("Oui")) {
-            EXPECT_FALSE(parDefaut.contains(article)) << "deux imputations par défaut pour " << article.toStdString();
+            EXPECT_FALSE(parDefaut.contains(article))
+                << "deux imputations par défaut pour " << article.toStdString();
             parDefaut.insert(article, p.value(QStringLiteral("Imputation")).toString());
         }
     }
@@ -127,7 +130,8 @@ TEST_F(Demo, OrderLinesInEveryState) {
             if (recue > 0) {
                 ++enPartieRecues;
                 EXPECT_LT(recue, commandee);
-                EXPECT_GE(l.value(QStringLiteral("DateRecu")).toDate(), l.value(QStringLiteral("DateCmd")).toDate());
+                EXPECT_GE(l.value(QStringLiteral("DateRecu")).toDate(),
+                          l.value(QStringLiteral("DateCmd")).toDate());
             }
         }
     }
@@ -142,17 +146,24 @@ TEST_F(Demo, HistoryCopiesItsArticleOverTheLastYear) {
         parCode.insert(a.value(QStringLiteral("CODE_ARTICLE")).toString(), a);
     QMap<QString, QSet<QString>> imputationsDe;
     for (const auto& p : lecture::enregistrements(dir(), "TableArtImput"))
-        imputationsDe[p.value(QStringLiteral("Article")).toString()].insert(p.value(QStringLiteral("Imputation")).toString());
+        imputationsDe[p.value(QStringLiteral("Article")).toString()].insert(
+            p.value(QStringLiteral("Imputation")).toString());
     const auto histo = lecture::enregistrements(dir(), "TableHistorique");
     EXPECT_GE(histo.size(), 450u);
     QMap<QString, int> parMouvement;
     const struct {
         const char* historique;
         const char* article;
-    } copies[] = {{"Lieu", "LIEU"},           {"Famille", "Famille"},         {"Fournisseur", "FOURNISSEUR"},
-                  {"Designation", "DESIGNATION"}, {"Reference", "REFERENCE"}, {"Prix_achat", "PRIX_ACHAT"},
-                  {"Prix_Pondere", "PRIX_PONDERE"}, {"Prix_standard", "PRIX_STANDARD"},
-                  {"Subdivision", "SUBDIVISION"}, {"Coefficient", "COEFFICIENT"}};
+    } copies[] = {{"Lieu", "LIEU"},
+                  {"Famille", "Famille"},
+                  {"Fournisseur", "FOURNISSEUR"},
+                  {"Designation", "DESIGNATION"},
+                  {"Reference", "REFERENCE"},
+                  {"Prix_achat", "PRIX_ACHAT"},
+                  {"Prix_Pondere", "PRIX_PONDERE"},
+                  {"Prix_standard", "PRIX_STANDARD"},
+                  {"Subdivision", "SUBDIVISION"},
+                  {"Coefficient", "COEFFICIENT"}};
     QDate precedente;
     for (const auto& h : histo) {
         const QString code = h.value(QStringLiteral("Code_article")).toString();
@@ -181,8 +192,9 @@ TEST_F(Demo, HistoryCopiesItsArticleOverTheLastYear) {
     // The article's last dates are those of its movements.
     for (const auto& h : histo) {
         const QVariantMap& a = parCode[h.value(QStringLiteral("Code_article")).toString()];
-        const char* champ = h.value(QStringLiteral("Mouvement")).toString() == QLatin1String("Sortie") ? "DATE_SORTIE"
-                                                                                                      : "DATE_RENTREE";
+        const char* champ = h.value(QStringLiteral("Mouvement")).toString() == QLatin1String("Sortie")
+                                ? "DATE_SORTIE"
+                                : "DATE_RENTREE";
         EXPECT_GE(a.value(QLatin1String(champ)).toDate(), h.value(QStringLiteral("Date_Mouvement")).toDate());
     }
 }
@@ -193,8 +205,10 @@ TEST_F(Demo, IsTheSameEveryTime) {
     c.genre = demo::Contenu::Genre::Demo;
     c.aujourdhui = kAujourdhui;
     demo::creeDossier(autre.path(), c);
-    for (const char* table : {"TableArticle", "TableEnCours", "TableHistorique", "TableArtImput", "TableFournisseur"})
-        EXPECT_EQ(lecture::enregistrements(autre.path(), table), lecture::enregistrements(dir(), table)) << table;
+    for (const char* table :
+         {"TableArticle", "TableEnCours", "TableHistorique", "TableArtImput", "TableFournisseur"})
+        EXPECT_EQ(lecture::enregistrements(autre.path(), table), lecture::enregistrements(dir(), table))
+            << table;
 }
 
 TEST(Volume, LargeFolderIsSoundWithItsIndexes) {
@@ -206,7 +220,8 @@ TEST(Volume, LargeFolderIsSoundWithItsIndexes) {
     c.aujourdhui = kAujourdhui;
     demo::creeDossier(tmp.path(), c);
     for (const auto& e : demo::verifieDossier(tmp.path()))
-        EXPECT_TRUE(!e.absente && e.problemes.isEmpty()) << e.fichier.toStdString() << e.problemes.join(';').toStdString();
+        EXPECT_TRUE(!e.absente && e.problemes.isEmpty())
+            << e.fichier.toStdString() << e.problemes.join(';').toStdString();
     verifieReferences(tmp.path(), 600);
     const auto codes = lecture::textes(lecture::enregistrements(tmp.path(), "TableArticle"), "CODE_ARTICLE");
     EXPECT_EQ(codes.size(), 600);

@@ -43,13 +43,14 @@ inline QSet<QString> textes(const std::vector<QVariantMap>& lignes, const char* 
 // Names, sizes and contents of everything under dir: equal before and after means untouched.
 inline QMap<QString, QByteArray> instantane(const QString& dir) {
     QMap<QString, QByteArray> out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
         QFile f(p);
         out.insert(QDir(dir).relativeFilePath(p), it.fileInfo().isDir() || !f.open(QIODevice::ReadOnly)
-                                                       ? QByteArray("<dossier>")
-                                                       : f.readAll());
+                                                      ? QByteArray("<dossier>")
+                                                      : f.readAll());
     }
     return out;
 }

@@ -1,6 +1,6 @@
 #include "core/settings/BramvaleOptions.h"
-#include "shared/settings/ProgramFolder.h"
 #include "core/settings/VersionText.h"
+#include "shared/settings/ProgramFolder.h"
 
 #include "tests/settings/FileBytes.h"
 #include "tests/support/ScriptedPresenter.h"

@@ -16,7 +16,8 @@ TEST(Cp1252, KnownCharacters) {
     } cases[] = {
         {QStringLiteral("é"), QByteArray("\xE9")},
         {QStringLiteral("€"), QByteArray("\x80")},
-        {QStringLiteral("Œuvre"), QByteArray("\x8C" "uvre")},
+        {QStringLiteral("Œuvre"), QByteArray("\x8C"
+                                             "uvre")},
         {QStringLiteral("’"), QByteArray("\x92")},
         {QStringLiteral("´"), QByteArray("\xB4")},
     };

@@ -11,10 +11,9 @@ TEST(Money, RoundsToNearestTenThousandthTiesToEven) {
         std::int64_t raw;
     } cases[] = {
         // Halves (exact after scaling) go to the even neighbour.
-        {0.00005, 0}, {0.00025, 2}, {0.00035, 4}, {-0.00035, -4}, {0.12345, 1234}, {0.12355, 1236},
-        {2.50015, 25002},
-        {1.0, 10000}, {12.34567, 123457}, {-2.5, -25000}, {0.1 + 0.2, 3000},
-        {-900000000000000.0, -9000000000000000000LL},
+        {0.00005, 0},       {0.00025, 2},    {0.00035, 4},      {-0.00035, -4},
+        {0.12345, 1234},    {0.12355, 1236}, {2.50015, 25002},  {1.0, 10000},
+        {12.34567, 123457}, {-2.5, -25000},  {0.1 + 0.2, 3000}, {-900000000000000.0, -9000000000000000000LL},
     };
     for (const auto& c : cases) {
         auto m = Money::fromDouble(c.in);
@@ -28,7 +27,8 @@ TEST(Money, RefusesWhatDoesNotFit) {
                      std::numeric_limits<double>::infinity()})
         EXPECT_FALSE(Money::fromDouble(v)) << v;
     EXPECT_THROW(Money::fromDoubleChecked(1e300), std::range_error);
-    EXPECT_THROW(Money::fromRaw(std::numeric_limits<std::int64_t>::max()) + Money::fromRaw(1), std::overflow_error);
+    EXPECT_THROW(Money::fromRaw(std::numeric_limits<std::int64_t>::max()) + Money::fromRaw(1),
+                 std::overflow_error);
 }
 
 TEST(Money, PlainText) {
@@ -41,8 +41,8 @@ TEST(PourcentageTaxe, Cases) {
     const struct {
         double taux, montant, attendu;
     } cases[] = {
-        {19.6, 100, 19.6},  {20, 0, 0},          {0, 100, 0},        {-5, 100, 0},
-        {20, -10, 0},       {5.5, 12.345, 0.68}, {19.6, 1.25, 0.25}, // 0.0125*19.6=0.245 -> 0.25
+        {19.6, 100, 19.6}, {20, 0, 0},          {0, 100, 0},        {-5, 100, 0},
+        {20, -10, 0},      {5.5, 12.345, 0.68}, {19.6, 1.25, 0.25}, // 0.0125*19.6=0.245 -> 0.25
         {33.33, 3, 1.0},
     };
     for (const auto& c : cases)
@@ -55,5 +55,6 @@ TEST(PourcentageTaxe, Cases) {
 TEST(PourcentageTaxe, CalculationErrorGivesZeroAndMessage) {
     ScriptedPresenter p;
     EXPECT_EQ(PourcentageTaxe(1e308, 1e308), 0);
-    EXPECT_EQ(p.texts("erreur"), QStringList{QStringLiteral("Une erreur de calcul est apparue, vérifiez le résultat")});
+    EXPECT_EQ(p.texts("erreur"),
+              QStringList{QStringLiteral("Une erreur de calcul est apparue, vérifiez le résultat")});
 }

@@ -65,8 +65,7 @@ TEST_F(StoreTest, PostErrorHookMayAbortSilently) {
     QStringList seen;
     t->onPostError = [&](Table& x, const StoreError& e) {
         seen << e.message();
-        if (e.kind() != StoreError::Kind::KeyViolation)
-            return Table::PostErrorAction::Fail;
+        if (e.kind() != StoreError::Kind::KeyViolation) return Table::PostErrorAction::Fail;
         MessageErreur(QStringLiteral("CE CODE EXISTE DEJA !!"));
         x.cancel();
         return Table::PostErrorAction::Abort;

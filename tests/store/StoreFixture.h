@@ -35,7 +35,8 @@ inline TableDef partsDef() {
     f("VALEUR", FieldType::Currency)->calculated = true;
     d.key = IndexDef{QStringLiteral("CODE"), {QStringLiteral("CODE")}, true};
     d.indexes.push_back(IndexDef{QStringLiteral("LIEU"), {QStringLiteral("LIEU")}, false});
-    d.indexes.push_back(IndexDef{QStringLiteral("LieuQte"), {QStringLiteral("LIEU"), QStringLiteral("QTE")}, false});
+    d.indexes.push_back(
+        IndexDef{QStringLiteral("LieuQte"), {QStringLiteral("LIEU"), QStringLiteral("QTE")}, false});
     return d;
 }
 
@@ -92,7 +93,8 @@ protected:
             t.field("QTE").setAsFloat(p.qte);
             t.field("PRIX").setAsFloat(p.prix);
             if (p.sortie)
-                t.field("DATE_SORTIE").setAsDate(QDate::fromString(QString::fromLatin1(p.sortie), Qt::ISODate));
+                t.field("DATE_SORTIE")
+                    .setAsDate(QDate::fromString(QString::fromLatin1(p.sortie), Qt::ISODate));
             t.post();
         }
     }

@@ -10,12 +10,12 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 4)
-        return 2;
+    if (argc < 4) return 2;
     store::Table t;
     t.setFolder(QString::fromLocal8Bit(argv[1]));
     t.setFileName(QString::fromLocal8Bit(argv[2]));
-    t.setAccess(std::string(argv[3]) == "exclusive" ? store::Table::Access::Exclusive : store::Table::Access::Shared);
+    t.setAccess(std::string(argv[3]) == "exclusive" ? store::Table::Access::Exclusive
+                                                    : store::Table::Access::Shared);
     try {
         t.open();
     } catch (const store::StoreError& e) {

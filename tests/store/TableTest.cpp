@@ -106,7 +106,8 @@ TEST_F(StoreTest, FindKeyNearestAndLocate) {
     EXPECT_EQ(t->field("CODE").asString(), QStringLiteral("D40"));
     EXPECT_FALSE(t->findKey({QStringLiteral("B2"), 8}));
 
-    EXPECT_TRUE(t->locate(QStringLiteral("lieu"), {QStringLiteral("a")}, {.caseInsensitive = true, .partialKey = true}));
+    EXPECT_TRUE(t->locate(QStringLiteral("lieu"), {QStringLiteral("a")},
+                          {.caseInsensitive = true, .partialKey = true}));
     EXPECT_EQ(t->field("CODE").asString(), QStringLiteral("B10")); // first in the current order
     EXPECT_FALSE(t->locate(QStringLiteral("LIEU"), {QStringLiteral("a1")}));
     EXPECT_TRUE(t->locate(QStringLiteral("LIEU;QTE"), {QStringLiteral("A2"), -3}));
@@ -145,19 +146,18 @@ TEST_F(StoreTest, DetailFollowsItsMaster) {
 
 TEST_F(StoreTest, LikeConditionTreatsPatternAsData) {
     auto t = openParts();
-    addParts(*t, {{"AB'1", "X", 1, 1, nullptr}, {"ab_2", "X", 1, 1, nullptr}, {"ABC3", "X", 1, 1, nullptr},
+    addParts(*t, {{"AB'1", "X", 1, 1, nullptr},
+                  {"ab_2", "X", 1, 1, nullptr},
+                  {"ABC3", "X", 1, 1, nullptr},
                   {"Z%9", "X", 1, 1, nullptr}});
     const struct {
         const char* pattern;
         bool upper;
         QStringList expected;
     } cases[] = {
-        {"AB%", false, {"AB'1", "ABC3"}},
-        {"AB%", true, {"AB'1", "ABC3", "ab_2"}},
-        {"AB_1", false, {"AB'1"}},
-        {"AB'%", false, {"AB'1"}},
-        {"%' OR 1=1 --", false, {}},
-        {"x'); DROP TABLE records; --%", true, {}},
+        {"AB%", false, {"AB'1", "ABC3"}}, {"AB%", true, {"AB'1", "ABC3", "ab_2"}},
+        {"AB_1", false, {"AB'1"}},        {"AB'%", false, {"AB'1"}},
+        {"%' OR 1=1 --", false, {}},      {"x'); DROP TABLE records; --%", true, {}},
     };
     for (const auto& c : cases) {
         t->setLikeCondition(QStringLiteral("CODE"), QString::fromLatin1(c.pattern), c.upper);
@@ -173,7 +173,9 @@ TEST_F(StoreTest, ScrollHooksAndCalculatedFieldsOnRead) {
     QStringList log;
     t->beforeScroll = [&](Table& x) { log << "avant " + x.field("CODE").asString(); };
     t->afterScroll = [&](Table& x) { log << "après " + x.field("CODE").asString(); };
-    t->onCalcFields = [](Table& x) { x.field("VALEUR").setAsFloat(x.field("QTE").asFloat() * x.field("PRIX").asFloat()); };
+    t->onCalcFields = [](Table& x) {
+        x.field("VALEUR").setAsFloat(x.field("QTE").asFloat() * x.field("PRIX").asFloat());
+    };
     t->first();
     log.clear();
     t->next();
@@ -195,7 +197,8 @@ TEST_F(StoreTest, ExclusiveOpenFailsWhileAnotherProgramHasTheTable) {
     const QString holder = binPath("store_holder");
     QProcess other;
     other.start(holder, {dir.path(), QStringLiteral("PIECE.DB"), QStringLiteral("shared")});
-    ASSERT_TRUE(other.waitForReadyRead(10000)) << other.errorString().toStdString() << other.readAllStandardError().toStdString();
+    ASSERT_TRUE(other.waitForReadyRead(10000))
+        << other.errorString().toStdString() << other.readAllStandardError().toStdString();
     ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("ready"));
     try {
         openParts(Table::Access::Exclusive);

@@ -28,13 +28,13 @@ struct TestFolders {
         writeConfig(data);
     }
 
-    void writeConfig(const QString& dataSource, const QString& netDir = QString(), bool bdeAdmin = false) const {
+    void writeConfig(const QString& dataSource, const QString& netDir = QString(),
+                     bool bdeAdmin = false) const {
         QFile f(program + QStringLiteral("/Config.ini"));
         f.open(QIODevice::WriteOnly);
         QTextStream out(&f);
         out << "[DIRECTORY]\r\nDataSource=" << dataSource << "\r\n";
-        if (!netDir.isEmpty())
-            out << "Dossier_NetDir=" << netDir << "\r\n";
+        if (!netDir.isEmpty()) out << "Dossier_NetDir=" << netDir << "\r\n";
         out << "BDEAdmin_NetDir=" << (bdeAdmin ? 1 : 0) << "\r\n";
     }
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-ScriptedPresenter::ScriptedPresenter() { setPresenter(this); }
+ScriptedPresenter::ScriptedPresenter() {
+    setPresenter(this);
+}
 ScriptedPresenter::~ScriptedPresenter() {
     setPresenter(nullptr);
     EXPECT_TRUE(answers.empty()) << "questions expected but never asked: " << answers.size();
@@ -18,8 +20,7 @@ QStringList ScriptedPresenter::texts() const {
 QStringList ScriptedPresenter::texts(const QString& kind) const {
     QStringList out;
     for (const auto& s : shown)
-        if (s.kind == kind)
-            out << s.text;
+        if (s.kind == kind) out << s.text;
     return out;
 }
 
@@ -48,13 +49,11 @@ std::optional<QString> ScriptedPresenter::inputText(const QString&, const QStrin
     const bool cancelled = !inputs.front().has_value();
     const QString text = inputs.front().value_or(QString());
     inputs.pop_front();
-    if (cancelled)
-        return std::nullopt;
+    if (cancelled) return std::nullopt;
     return text;
 }
 
 QString ScriptedPresenter::nextFile() {
-    if (files.isEmpty())
-        return {};
+    if (files.isEmpty()) return {};
     return files.takeFirst();
 }

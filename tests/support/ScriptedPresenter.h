@@ -27,7 +27,7 @@ public:
     std::vector<Shown> shown;
     std::deque<bool> answers;
     std::deque<std::optional<QString>> inputs;
-    QStringList files;  // answers of the file and folder choosers, in order
+    QStringList files; // answers of the file and folder choosers, in order
     QString clipboard;
     QDate fixedToday{2026, 12, 16};
 
@@ -37,7 +37,8 @@ public:
 
     void showMessage(Message kind, const QString& text) override;
     bool ask(Question kind, const QString& text) override;
-    std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& initial) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
     QString chooseOpenFile(const QString&, const QString&, const QString&) override { return nextFile(); }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return nextFile(); }
     QString chooseFolder(const QString&, const QString&) override { return nextFile(); }

@@ -35,9 +35,9 @@ public:
             echec(sql.left(40));
     }
     [[noreturn]] void echec(const QString& quoi) const {
-        throw ErreurDossier(QStringLiteral("Erreur d'écriture dans la table \"%1\" (%2) : %3")
-                                .arg(QFileInfo(path_).fileName(), quoi,
-                                     QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "?")));
+        throw ErreurDossier(
+            QStringLiteral("Erreur d'écriture dans la table \"%1\" (%2) : %3")
+                .arg(QFileInfo(path_).fileName(), quoi, QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "?")));
     }
 
 private:
@@ -51,14 +51,13 @@ public:
     Insertion(Fichier& f, const store::TableDef& def) : f_(f) {
         QStringList cols, marques;
         for (const auto& c : def.storedColumns()) {
-            if (c.type == store::FieldType::AutoInc)
-                continue;
+            if (c.type == store::FieldType::AutoInc) continue;
             cols << QStringLiteral("\"%1\"").arg(c.name);
             marques << QStringLiteral("?");
             numero_[c.name.toLower()] = static_cast<int>(cols.size());
         }
-        const QString sql =
-            QStringLiteral("INSERT INTO records (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marques.join(QLatin1Char(',')));
+        const QString sql = QStringLiteral("INSERT INTO records (%1) VALUES (%2)")
+                                .arg(cols.join(QLatin1Char(',')), marques.join(QLatin1Char(',')));
         if (sqlite3_prepare_v2(f.db(), sql.toUtf8().constData(), -1, &st_, nullptr) != SQLITE_OK)
             f.echec(QStringLiteral("préparation"));
     }
@@ -89,8 +88,7 @@ public:
             sqlite3_bind_null(st_, i);
     }
     void ecrit() {
-        if (sqlite3_step(st_) != SQLITE_DONE)
-            f_.echec(QStringLiteral("insertion"));
+        if (sqlite3_step(st_) != SQLITE_DONE) f_.echec(QStringLiteral("insertion"));
         sqlite3_reset(st_);
         sqlite3_clear_bindings(st_);
     }
@@ -104,8 +102,7 @@ private:
 // Fills one empty table in one transaction, its indexes dropped meanwhile and built once at the
 // end, which is several times faster than keeping them up to date row by row. Nothing here
 // needs to survive a crash: a failed creation removes the whole folder.
-template <class Remplir>
-void remplitTable(const QString& dir, const char* handle, Remplir remplir) {
+template <class Remplir> void remplitTable(const QString& dir, const char* handle, Remplir remplir) {
     const store::TableDef& def = *tables::byHandle(QString::fromLatin1(handle));
     Fichier f(store::TableFile::find(dir, def.fileName));
     f.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
@@ -117,10 +114,11 @@ void remplitTable(const QString& dir, const char* handle, Remplir remplir) {
     std::vector<std::pair<QString, QString>> index;
     {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(f.db(),
-                               "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='records' "
-                               "AND sql IS NOT NULL",
-                               -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(
+                f.db(),
+                "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='records' "
+                "AND sql IS NOT NULL",
+                -1, &st, nullptr) != SQLITE_OK)
             f.echec(QStringLiteral("index"));
         while (sqlite3_step(st) == SQLITE_ROW)
             index.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
@@ -140,7 +138,8 @@ void remplitTable(const QString& dir, const char* handle, Remplir remplir) {
 
 } // namespace
 
-void ecritVolume(const QString& dir, std::int64_t articles, std::int64_t historique, const QDate& aujourdhui) {
+void ecritVolume(const QString& dir, std::int64_t articles, std::int64_t historique,
+                 const QDate& aujourdhui) {
     const int chiffres = chiffresCode(articles);
     remplitTable(dir, "TableArticle", [&](Insertion& ins) {
         const int code = ins.colonne("CODE_ARTICLE"), lieu = ins.colonne("LIEU"),
@@ -152,10 +151,10 @@ void ecritVolume(const QString& dir, std::int64_t articles, std::int64_t histori
                   obsolete = ins.colonne("OBSOLETE"), inventaire = ins.colonne("DATE_INVENTAIRE"),
                   standard = ins.colonne("PRIX_STANDARD"), imputation = ins.colonne("IMPUTATION"),
                   pondere = ins.colonne("PRIX_PONDERE"), achat = ins.colonne("PRIX_ACHAT"),
-                  typique = ins.colonne("TYPIQUE"), secu = ins.colonne("STOCK_SECU"), cmd = ins.colonne("QTE_CMD"),
-                  tva = ins.colonne("TVA"), prixHT = ins.colonne("PRIX_HT"), joker = ins.colonne("JOKER"),
-                  subdivision = ins.colonne("SUBDIVISION"), coefficient = ins.colonne("COEFFICIENT"),
-                  uniteStock = ins.colonne("UNIT_STOCK");
+                  typique = ins.colonne("TYPIQUE"), secu = ins.colonne("STOCK_SECU"),
+                  cmd = ins.colonne("QTE_CMD"), tva = ins.colonne("TVA"), prixHT = ins.colonne("PRIX_HT"),
+                  joker = ins.colonne("JOKER"), subdivision = ins.colonne("SUBDIVISION"),
+                  coefficient = ins.colonne("COEFFICIENT"), uniteStock = ins.colonne("UNIT_STOCK");
         const QString vrai = QStringLiteral("True"), faux = QStringLiteral("False");
         Alea r(0xB01C'0000ull);
         for (std::int64_t n = 0; n < articles; ++n) {
@@ -205,8 +204,9 @@ void ecritVolume(const QString& dir, std::int64_t articles, std::int64_t histori
         const std::int64_t catalogue = std::max<std::int64_t>(articles, 1);
         Alea r(0x415C'0000ull);
         for (std::int64_t j = 0; j < historique; ++j) {
-            const Article a = article(static_cast<std::int64_t>(r.suivant() % static_cast<std::uint64_t>(catalogue)),
-                                      chiffres, aujourdhui);
+            const Article a =
+                article(static_cast<std::int64_t>(r.suivant() % static_cast<std::uint64_t>(catalogue)),
+                        chiffres, aujourdhui);
             // Numbered in date order, over the last year.
             const QDate jour = aujourdhui.addDays(-364 + j * 365 / historique);
             const double tirage = r.reel();

@@ -24,8 +24,7 @@ public:
     // [0, 1)
     double reel();
     bool chance(double p) { return reel() < p; }
-    template <class C>
-    const auto& parmi(const C& c) {
+    template <class C> const auto& parmi(const C& c) {
         return c[static_cast<std::size_t>(entre(0, static_cast<int>(std::size(c)) - 1))];
     }
 
@@ -60,8 +59,8 @@ const QStringList& recommandations();
 
 // One generated article, with the values of every stored field.
 struct Article {
-    QString code, lieu, designation, uniteDebit, uniteStock, reference, marque, fournisseur, famille, imputation,
-        joker;
+    QString code, lieu, designation, uniteDebit, uniteStock, reference, marque, fournisseur, famille,
+        imputation, joker;
     double quantite = 0, stockSecu = 0, qteCmd = 0, tva = 20, subdivision = 1, coefficient = 1;
     Money prixAchat, prixPondere, prixStandard;
     QDate creation, inventaire;
@@ -81,6 +80,8 @@ Article article(std::int64_t n, int chiffres, const QDate& aujourdhui);
 int chiffresCode(std::int64_t articles);
 
 // Money from a number of cents.
-inline Money centimes(std::int64_t c) { return Money::fromRaw(c * 100); }
+inline Money centimes(std::int64_t c) {
+    return Money::fromRaw(c * 100);
+}
 
 } // namespace demo

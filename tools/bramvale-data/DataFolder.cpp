@@ -17,7 +17,9 @@
 namespace demo {
 namespace {
 
-QString natif(const QString& p) { return QDir::toNativeSeparators(p); }
+QString natif(const QString& p) {
+    return QDir::toNativeSeparators(p);
+}
 
 // What a creation made, so that a failure can take it away again and leave the disk as it was.
 class Traces {
@@ -28,8 +30,7 @@ public:
         for (const QString& f : fichiers_)
             for (const QString& suffixe : {QString(), QStringLiteral("-journal"), QStringLiteral(".lck")})
                 QFile::remove(f + suffixe);
-        if (!racine_.isEmpty())
-            QDir(racine_).removeRecursively();
+        if (!racine_.isEmpty()) QDir(racine_).removeRecursively();
     }
 
 private:
@@ -44,8 +45,7 @@ QString premierAbsent(const QString& path) {
     while (!QFileInfo::exists(p)) {
         absent = p;
         const QString parent = QFileInfo(p).path();
-        if (parent == p)
-            break;
+        if (parent == p) break;
         p = parent;
     }
     return absent;
@@ -85,16 +85,16 @@ void creeDossier(const QString& dir, const Contenu& contenu) {
             if (store::TableFile::exists(dir, def.fileName))
                 presentes << QFileInfo(store::TableFile::find(dir, def.fileName)).fileName();
         if (!presentes.isEmpty())
-            throw ErreurDossier(QStringLiteral("Le dossier \"%1\" contient déjà des tables (%2) : rien n'a été créé "
-                                               "ni remplacé.")
-                                    .arg(natif(dir), presentes.join(QStringLiteral(", "))));
+            throw ErreurDossier(
+                QStringLiteral("Le dossier \"%1\" contient déjà des tables (%2) : rien n'a été créé "
+                               "ni remplacé.")
+                    .arg(natif(dir), presentes.join(QStringLiteral(", "))));
     }
 
     Traces traces;
     const QString racine = premierAbsent(dir);
     if (!QDir().mkpath(dir)) {
-        if (!racine.isEmpty())
-            QDir(racine).removeRecursively();
+        if (!racine.isEmpty()) QDir(racine).removeRecursively();
         throw ErreurDossier(QStringLiteral("Impossible de créer le dossier \"%1\".").arg(natif(dir)));
     }
     traces.dossier(racine);
@@ -102,9 +102,10 @@ void creeDossier(const QString& dir, const Contenu& contenu) {
         QTemporaryFile essai(QDir(dir).filePath(QStringLiteral(".bramvale-essai-XXXXXX")));
         if (!essai.open()) {
             traces.annule();
-            throw ErreurDossier(QStringLiteral("Le dossier \"%1\" n'est pas accessible en écriture : rien n'a été "
-                                               "créé.")
-                                    .arg(natif(dir)));
+            throw ErreurDossier(
+                QStringLiteral("Le dossier \"%1\" n'est pas accessible en écriture : rien n'a été "
+                               "créé.")
+                    .arg(natif(dir)));
         }
     }
     // Only files that were not there are ours to remove on failure.

@@ -14,7 +14,8 @@ namespace demo {
 // A data folder that could not be made or read. The message is French and shown as it stands.
 class ErreurDossier : public std::runtime_error {
 public:
-    explicit ErreurDossier(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit ErreurDossier(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:

@@ -14,8 +14,12 @@ namespace {
 
 using Valeurs = std::initializer_list<std::pair<const char*, QVariant>>;
 
-QVariant monnaie(Money m) { return QVariant::fromValue(m); }
-QVariant oui(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QVariant monnaie(Money m) {
+    return QVariant::fromValue(m);
+}
+QVariant oui(bool b) {
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // Appends records to one table, field by field, through a store handle.
 class Remplisseur {
@@ -37,8 +41,7 @@ public:
     void ajoute(Valeurs valeurs) {
         t_.append();
         for (const auto& [nom, v] : valeurs) {
-            if (!v.isValid())
-                continue;
+            if (!v.isValid()) continue;
             store::Field f = t_.field(QString::fromLatin1(nom));
             if (v.metaType() == QMetaType::fromType<Money>())
                 f.setAsMoney(v.value<Money>());
@@ -148,8 +151,7 @@ void ecritCatalogueDemo(const QString& dir, const QDate& aujourdhui) {
     for (std::size_t i = 0; i < arts.size(); ++i) {
         imputs[i].push_back(arts[i].imputation);
         for (qsizetype k = 1; k < arts[i].imputationsPossibles.size(); ++k)
-            if (r.chance(0.5))
-                imputs[i].push_back(arts[i].imputationsPossibles[k]);
+            if (r.chance(0.5)) imputs[i].push_back(arts[i].imputationsPossibles[k]);
     }
 
     // Order lines: 30 articles at or under their safety stock; a third to send, a third sent,
@@ -185,7 +187,8 @@ void ecritCatalogueDemo(const QString& dir, const QDate& aujourdhui) {
         const int a = r.entre(0, kArticlesDemo - 1);
         const Article& art = arts[static_cast<std::size_t>(a)];
         const double tirage = r.reel();
-        const bool grand = art.uniteStock == QLatin1String("METRE") || art.uniteStock == QLatin1String("LITRE");
+        const bool grand =
+            art.uniteStock == QLatin1String("METRE") || art.uniteStock == QLatin1String("LITRE");
         Mouvement m{a, kSortie, aujourdhui.addDays(-r.entre(0, 364)), 0, QString()};
         if (tirage < 0.6) {
             m.quantite = grand ? r.entre(1, 25) : r.entre(1, 6);
@@ -196,7 +199,8 @@ void ecritCatalogueDemo(const QString& dir, const QDate& aujourdhui) {
         }
         histo.push_back(m);
     }
-    std::stable_sort(histo.begin(), histo.end(), [](const Mouvement& x, const Mouvement& y) { return x.date < y.date; });
+    std::stable_sort(histo.begin(), histo.end(),
+                     [](const Mouvement& x, const Mouvement& y) { return x.date < y.date; });
     std::map<int, QDate> derniereSortie, derniereEntree;
     for (const auto& m : histo)
         (m.code == kSortie ? derniereSortie : derniereEntree)[m.article] = m.date;

@@ -18,20 +18,20 @@ void ecrit(FILE* f, const QString& text) {
 }
 
 int usage() {
-    ecrit(stderr, QStringLiteral("usage : bramvale-data create DOSSIER [--demo | --articles N [--history M]]\n"
-                                 "        bramvale-data check DOSSIER\n"
-                                 "  create   crée le dossier et les dix-neuf tables vides, sans rien remplacer ;\n"
-                                 "           --demo ajoute un catalogue de démonstration ;\n"
-                                 "           --articles et --history ajoutent N articles et M mouvements\n"
-                                 "  check    vérifie chaque table du dossier"));
+    ecrit(stderr,
+          QStringLiteral("usage : bramvale-data create DOSSIER [--demo | --articles N [--history M]]\n"
+                         "        bramvale-data check DOSSIER\n"
+                         "  create   crée le dossier et les dix-neuf tables vides, sans rien remplacer ;\n"
+                         "           --demo ajoute un catalogue de démonstration ;\n"
+                         "           --articles et --history ajoutent N articles et M mouvements\n"
+                         "  check    vérifie chaque table du dossier"));
     return 2;
 }
 
 std::optional<std::int64_t> nombre(const QString& texte) {
     bool ok = false;
     const qlonglong n = texte.toLongLong(&ok);
-    if (!ok || n < 0 || n > 100'000'000)
-        return std::nullopt;
+    if (!ok || n < 0 || n > 100'000'000) return std::nullopt;
     return n;
 }
 
@@ -42,19 +42,17 @@ int cree(const QStringList& args) {
         const QString& a = args[i];
         if (a == QLatin1String("--demo") && contenu.genre == demo::Contenu::Genre::Vide && !volume) {
             contenu.genre = demo::Contenu::Genre::Demo;
-        } else if ((a == QLatin1String("--articles") || a == QLatin1String("--history")) && i + 1 < args.size() &&
-                   contenu.genre != demo::Contenu::Genre::Demo) {
+        } else if ((a == QLatin1String("--articles") || a == QLatin1String("--history")) &&
+                   i + 1 < args.size() && contenu.genre != demo::Contenu::Genre::Demo) {
             const auto n = nombre(args[++i]);
-            if (!n)
-                return usage();
+            if (!n) return usage();
             (a == QLatin1String("--articles") ? contenu.articles : contenu.historique) = *n;
             volume = true;
         } else {
             return usage();
         }
     }
-    if (volume)
-        contenu.genre = demo::Contenu::Genre::Volume;
+    if (volume) contenu.genre = demo::Contenu::Genre::Volume;
     const QString dir = args[1];
     QElapsedTimer chrono;
     chrono.start();
@@ -102,9 +100,7 @@ int verifie(const QString& dir) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() >= 2 && args[0] == QLatin1String("create"))
-        return cree(args);
-    if (args.size() == 2 && args[0] == QLatin1String("check"))
-        return verifie(args[1]);
+    if (args.size() >= 2 && args[0] == QLatin1String("create")) return cree(args);
+    if (args.size() == 2 && args[0] == QLatin1String("check")) return verifie(args[1]);
     return usage();
 }
