@@ -265,7 +265,6 @@ void Table::open() {
     indexName_.clear();
     range_.reset();
     resolveOrder();
-    seenChanges_ = conn_->changes();
     seenEpoch_ = conn_->epoch();
     seenDataVersion_ = conn_->dataVersion();
     invalidateView();
@@ -702,7 +701,6 @@ void Table::computeView() {
     viewValid_ = true;
     positionMapValid_ = false;
     block_.reset();
-    seenChanges_ = conn_->changes();
     seenEpoch_ = conn_->epoch();
     if (lazyFirst_) {
         // The cursor was on the first record, found alone: it keeps its record.
@@ -862,7 +860,6 @@ void Table::firstLazily() {
     rows_.clear();
     block_.reset();
     positionMapValid_ = false;
-    seenChanges_ = conn_->changes();
     seenEpoch_ = conn_->epoch();
     currentRow_ = row;
     pos_ = row ? 0 : -1;
@@ -1492,7 +1489,6 @@ void Table::post() {
                 if (!def_.fields[i].calculated) cached[i] = current_[i];
             block_->changes = conn_->changes();
         }
-        seenChanges_ = conn_->changes();
         currentRow_ = rowid;
         reloadCurrent();
     }
@@ -1563,7 +1559,6 @@ void Table::placeAfterWrite(std::int64_t rowid, bool isNew) {
     }
     positionMapValid_ = false;
     block_.reset();
-    seenChanges_ = conn_->changes();
     setPosition(target, false);
     bof_ = eof_ = rows_.empty();
 }
@@ -1591,7 +1586,6 @@ void Table::deleteRecord() {
     rows_.erase(rows_.begin() + pos_);
     positionMapValid_ = false;
     block_.reset();
-    seenChanges_ = conn_->changes();
     setPosition(pos_, false);
     bof_ = pos_ <= 0;
     eof_ = rows_.empty();

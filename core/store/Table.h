@@ -265,7 +265,6 @@ private:
     int lowerBound(const QVariantList& values, bool strictlyAbove);
     int positionOf(std::int64_t rowid);
     const FieldDef* storedField(const QString& name) const;
-    const QString& selectColumns() const { return selectSql_; }
     void readRow(class Statement& st, int firstCol, Record& r) const;
     std::shared_ptr<const Record> readRecord(std::int64_t rowid);
     void checkFileChanged();
@@ -308,7 +307,7 @@ private:
     bool positionMapValid_ = false;
     // Only the first record is known (a LIMIT 1 query): the row-id list waits for a real need.
     bool lazyFirst_ = false;
-    std::uint64_t seenChanges_ = 0, seenEpoch_ = 0;
+    std::uint64_t seenEpoch_ = 0;
     std::int64_t seenDataVersion_ = 0;
     std::shared_ptr<Block> block_;
     int pos_ = -1;
@@ -324,7 +323,6 @@ private:
     std::uint64_t originChanges_ = 0;
     std::int64_t currentRow_ = 0;
     bool modified_ = false;
-    State savedState_ = State::Browse;
     int disabled_ = 0;
     bool pendingDataSetChanged_ = false;
     std::vector<std::pair<int, std::function<void(Event)>>> observers_;
