@@ -1018,7 +1018,11 @@ int Table::compareKeys(const std::vector<QVariant>& a, std::int64_t rowA, const 
     return rowA < rowB ? -1 : (rowA > rowB ? 1 : 0);
 }
 
-int Table::lowerBound(const QVariantList& values, bool strictlyAbove) {
+std::vector<QVariant> Table::probeKey(const QVariantList& values) const {
+    if (orderFields_.isEmpty() || values.isEmpty())
+        throw StoreError(
+            StoreError::Kind::UnknownIndex,
+            QStringLiteral("La table \"%1\" n'a pas d'index pour cette recherche.").arg(fileName_));
     std::vector<QVariant> probe;
     for (qsizetype i = 0; i < values.size() && i < orderFields_.size(); ++i) {
         const FieldDef* f = storedField(orderFields_[i]);
@@ -1026,13 +1030,16 @@ int Table::lowerBound(const QVariantList& values, bool strictlyAbove) {
         if (f && f->isText() && v.toString().isEmpty()) v = QVariant();
         probe.push_back(v);
     }
+    return probe;
+}
+
+int Table::lowerBound(const std::vector<QVariant>& probe) {
     int lo = 0, hi = static_cast<int>(rows_.size());
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
         auto key = orderKeyOf(rows_[static_cast<size_t>(mid)]);
         key.resize(probe.size());
-        const int c = compareKeys(key, 0, probe, 0);
-        if (c < 0 || (strictlyAbove && c == 0))
+        if (compareKeys(key, 0, probe, 0) < 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -1043,23 +1050,12 @@ int Table::lowerBound(const QVariantList& values, bool strictlyAbove) {
 bool Table::findKey(const QVariantList& values) {
     requireBrowse();
     ensureView();
-    if (orderFields_.isEmpty() || values.isEmpty())
-        throw StoreError(
-            StoreError::Kind::UnknownIndex,
-            QStringLiteral("La table \"%1\" n'a pas d'index pour cette recherche.").arg(fileName_));
-    const int p = lowerBound(values, false);
+    const auto probe = probeKey(values);
+    const int p = lowerBound(probe);
     if (p >= static_cast<int>(rows_.size())) return false;
     auto key = orderKeyOf(rows_[static_cast<size_t>(p)]);
-    const QVariantList probe = values.mid(0, std::min(values.size(), orderFields_.size()));
-    std::vector<QVariant> pv;
-    for (qsizetype i = 0; i < probe.size(); ++i) {
-        const FieldDef* f = storedField(orderFields_[i]);
-        QVariant v = f ? storageValue(*f, probe[i]) : probe[i];
-        if (f && f->isText() && v.toString().isEmpty()) v = QVariant();
-        pv.push_back(v);
-    }
-    key.resize(pv.size());
-    if (compareKeys(key, 0, pv, 0) != 0) return false;
+    key.resize(probe.size());
+    if (compareKeys(key, 0, probe, 0) != 0) return false;
     if (beforeScroll) beforeScroll(*this);
     setPosition(p);
     bof_ = eof_ = false;
@@ -1069,11 +1065,7 @@ bool Table::findKey(const QVariantList& values) {
 void Table::findNearest(const QVariantList& values) {
     requireBrowse();
     ensureView();
-    if (orderFields_.isEmpty() || values.isEmpty())
-        throw StoreError(
-            StoreError::Kind::UnknownIndex,
-            QStringLiteral("La table \"%1\" n'a pas d'index pour cette recherche.").arg(fileName_));
-    const int p = lowerBound(values, false);
+    const int p = lowerBound(probeKey(values));
     if (beforeScroll) beforeScroll(*this);
     setPosition(p);
     bof_ = false;

@@ -262,7 +262,9 @@ private:
     std::vector<QVariant> orderKeyOf(std::int64_t rowid);
     int compareKeys(const std::vector<QVariant>& a, std::int64_t rowA, const std::vector<QVariant>& b,
                     std::int64_t rowB) const;
-    int lowerBound(const QVariantList& values, bool strictlyAbove);
+    // The values of a search on the current order, in storage form.
+    std::vector<QVariant> probeKey(const QVariantList& values) const;
+    int lowerBound(const std::vector<QVariant>& probe);
     int positionOf(std::int64_t rowid);
     const FieldDef* storedField(const QString& name) const;
     void readRow(class Statement& st, int firstCol, Record& r) const;

@@ -1,4 +1,5 @@
 #include "tests/counting/CountFileFixture.h"
+#include "tests/support/RunProgram.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -9,21 +10,10 @@ using namespace countfixture;
 
 namespace {
 
-struct Resultat {
-    int code;
-    QString sortie;
-    QString erreurs;
-};
+using Resultat = ProgramResult;
 
 Resultat lance(const QStringList& args) {
-    QProcess p;
-    p.setProgram(QStringLiteral(BRAMVALE_RECENS32_FICHIER));
-    p.setArguments(args);
-    p.start();
-    p.waitForFinished(20000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
+    return runProgram(QStringLiteral(BRAMVALE_RECENS32_FICHIER), args, 20000);
 }
 
 TEST(CommandLine, AddSetListDelete) {
@@ -50,13 +40,13 @@ TEST(CommandLine, AddSetListDelete) {
     for (const auto& e : etapes) {
         SCOPED_TRACE(e.args.join(QLatin1Char(' ')).toStdString());
         const Resultat r = lance(e.args);
-        EXPECT_EQ(r.code, e.code) << r.erreurs.toStdString();
-        EXPECT_EQ(r.sortie, e.sortie);
+        EXPECT_EQ(r.code, e.code) << r.err.toStdString();
+        EXPECT_EQ(r.out, e.sortie);
         if (e.code != 0) {
-            EXPECT_FALSE(r.erreurs.isEmpty());
+            EXPECT_FALSE(r.err.isEmpty());
         }
     }
-    EXPECT_TRUE(lance({"delete", dat, "a"}).erreurs.contains(QStringLiteral("N'existe pas dans la base.")));
+    EXPECT_TRUE(lance({"delete", dat, "a"}).err.contains(QStringLiteral("N'existe pas dans la base.")));
     // Text goes straight to extended precision: 0.1 is the extended 0.1, not the double.
     const QByteArray d = lit(dat);
     ASSERT_GE(d.size(), 66);
@@ -75,15 +65,15 @@ TEST(CommandLine, CheckAndRebuild) {
     ecrit(idx, bon.left(23));
     const Resultat r = lance({"check", dat});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.sortie.contains(QStringLiteral("index a 23 octet(s)"))) << r.sortie.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("index a 23 octet(s)"))) << r.out.toStdString();
     EXPECT_EQ(lance({"rebuild", dat}).code, 0);
     EXPECT_EQ(lit(idx), bon);
     EXPECT_EQ(lance({"check", dat}).code, 0);
     ecrit(dat, QByteArray(7, '\0'));
     const Resultat damaged = lance({"list", dat});
     EXPECT_NE(damaged.code, 0);
-    EXPECT_TRUE(damaged.erreurs.contains(QStringLiteral("Impossible de créer la base.")))
-        << damaged.erreurs.toStdString();
+    EXPECT_TRUE(damaged.err.contains(QStringLiteral("Impossible de créer la base.")))
+        << damaged.err.toStdString();
 }
 
 } // namespace

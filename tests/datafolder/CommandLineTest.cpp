@@ -1,6 +1,7 @@
 #include "core/data/TablesBramvale.h"
 #include "core/store/TableFile.h"
 #include "tests/datafolder/FolderReaders.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tools/bramvale-data/DataFolder.h"
 
@@ -10,21 +11,10 @@
 
 namespace {
 
-struct Resultat {
-    int code;
-    QString sortie;
-    QString erreurs;
-};
+using Resultat = ProgramResult;
 
 Resultat lance(const QStringList& args) {
-    QProcess p;
-    p.setProgram(QStringLiteral(BRAMVALE_DATA_TOOL));
-    p.setArguments(args);
-    p.start();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
+    return runProgram(QStringLiteral(BRAMVALE_DATA_TOOL), args, 60000);
 }
 
 // "file : state" lines of a check, by file name.
@@ -47,15 +37,15 @@ TEST(CommandLine, CreatesEveryTableAndFileAndChecksThemOk) {
     TempDir tmp;
     const QString dir = tmp.file(QStringLiteral("atelier/stock/donnees")); // parents are made too
     const Resultat r = lance({"create", dir});
-    ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
     for (const auto& def : tables::all())
         EXPECT_TRUE(store::TableFile::exists(dir, def.fileName)) << def.fileName.toStdString();
     for (const char* f : {"OptCmd.dta", "OptEtiq4.dta", "entetecmd.dta", "fincmd.dta"})
         EXPECT_TRUE(QFileInfo::exists(dir + QLatin1Char('/') + QLatin1String(f))) << f;
 
     const Resultat c = lance({"check", dir});
-    EXPECT_EQ(c.code, 0) << c.sortie.toStdString();
-    const QStringList lignes = c.sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(c.code, 0) << c.out.toStdString();
+    const QStringList lignes = c.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lignes.size(), 19);
     for (std::size_t i = 0; i < tables::all().size(); ++i)
         EXPECT_EQ(lignes[static_cast<qsizetype>(i)], tables::all()[i].fileName + QStringLiteral(" : ok"));
@@ -77,12 +67,11 @@ TEST(CommandLine, CreateRefusesAFolderHoldingATableAndChangesNothing) {
             const auto avant = lecture::instantane(dir);
             const Resultat r = lance(QStringList{"create", dir} + options);
             EXPECT_EQ(r.code, 1);
-            EXPECT_TRUE(r.erreurs.contains(QStringLiteral("contient déjà des tables")))
-                << r.erreurs.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("contient déjà des tables"))) << r.err.toStdString();
             EXPECT_EQ(lecture::instantane(dir), avant) << dir.toStdString();
         }
     }
-    EXPECT_TRUE(lance({"create", seule}).erreurs.contains(QStringLiteral("LIEU50.DB")));
+    EXPECT_TRUE(lance({"create", seule}).err.contains(QStringLiteral("LIEU50.DB")));
 }
 
 TEST(CommandLine, BadArgumentsShowTheUsage) {
@@ -105,7 +94,7 @@ TEST(CommandLine, BadArgumentsShowTheUsage) {
     for (const QStringList& args : cas) {
         const Resultat r = lance(args);
         EXPECT_EQ(r.code, 2) << args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(r.erreurs.startsWith(QStringLiteral("usage"))) << r.erreurs.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("usage"))) << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dir));
     }
 }
@@ -125,7 +114,7 @@ TEST(CommandLine, CreateRefusesAPlaceItCannotWriteTo) {
     for (const auto& c : cas) {
         const Resultat r = lance({"create", c.dir, "--demo"});
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.erreurs.contains(QString::fromUtf8(c.message))) << r.erreurs.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_EQ(lecture::instantane(tmp.path()), avant);
     }
 }
@@ -149,8 +138,8 @@ TEST(CommandLine, CheckReportsMissingDamagedAndMismatchedTables) {
 
     const Resultat r = lance({"check", dir});
     EXPECT_EQ(r.code, 1);
-    const auto e = etats(r.sortie);
-    ASSERT_EQ(e.size(), 19) << r.sortie.toStdString();
+    const auto e = etats(r.out);
+    ASSERT_EQ(e.size(), 19) << r.out.toStdString();
     EXPECT_EQ(e.value(QStringLiteral("tva50.db")), QStringLiteral("absente"));
     EXPECT_TRUE(e.value(QStringLiteral("lieu50.db")).contains(QStringLiteral("n'est pas une table")));
     EXPECT_TRUE(e.value(QStringLiteral("Famille50.db")).contains(QStringLiteral("champ Famille absent")));
@@ -163,7 +152,7 @@ TEST(CommandLine, CheckReportsMissingDamagedAndMismatchedTables) {
 
     const Resultat absent = lance({"check", tmp.file(QStringLiteral("nulle-part"))});
     EXPECT_EQ(absent.code, 1);
-    EXPECT_TRUE(absent.erreurs.contains(QStringLiteral("n'existe pas")));
+    EXPECT_TRUE(absent.err.contains(QStringLiteral("n'existe pas")));
 }
 
 } // namespace
