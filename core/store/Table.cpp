@@ -267,9 +267,7 @@ void Table::open() {
     resolveOrder();
     seenEpoch_ = conn_->epoch();
     seenDataVersion_ = conn_->dataVersion();
-    invalidateView();
-    first();
-    notify(Event::DataSetChanged);
+    restartView();
 }
 
 void Table::loadDescription() {
@@ -496,9 +494,7 @@ void Table::setIndexName(const QString& name) {
     indexName_ = name;
     range_.reset();
     resolveOrder();
-    invalidateView();
-    first();
-    notify(Event::DataSetChanged);
+    restartView();
 }
 
 void Table::setIndexFieldNames(const QString& fields) {
@@ -518,9 +514,7 @@ void Table::setIndexFieldNames(const QString& fields) {
         resolveOrder();
     else
         orderFields_ = cols;
-    invalidateView();
-    first();
-    notify(Event::DataSetChanged);
+    restartView();
 }
 
 QStringList Table::indexNames() {
@@ -636,6 +630,12 @@ QString Table::viewConditions(QVariantList& params) const {
         params << likePattern_;
     }
     return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+}
+
+void Table::restartView() {
+    invalidateView();
+    first();
+    notify(Event::DataSetChanged);
 }
 
 void Table::invalidateView() {
@@ -1146,23 +1146,18 @@ void Table::setRange(const QVariantList& start, const QVariantList& end, bool st
             QStringLiteral("La table \"%1\" n'a pas d'index pour cet intervalle.").arg(fileName_));
     Range r{start, end, startExclusive, endExclusive};
     // Convert now, so a bad bound raises here and leaves the previous range.
-    for (qsizetype i = 0; i < std::min(start.size(), orderFields_.size()); ++i)
-        if (const FieldDef* f = storedField(orderFields_[i])) storageValue(*f, start[i]);
-    for (qsizetype i = 0; i < std::min(end.size(), orderFields_.size()); ++i)
-        if (const FieldDef* f = storedField(orderFields_[i])) storageValue(*f, end[i]);
+    for (const QVariantList* bound : {&start, &end})
+        for (qsizetype i = 0; i < std::min(bound->size(), orderFields_.size()); ++i)
+            if (const FieldDef* f = storedField(orderFields_[i])) storageValue(*f, (*bound)[i]);
     range_ = r;
-    invalidateView();
-    first();
-    notify(Event::DataSetChanged);
+    restartView();
 }
 
 void Table::cancelRange() {
     requireBrowse();
     if (!range_) return;
     range_.reset();
-    invalidateView();
-    first();
-    notify(Event::DataSetChanged);
+    restartView();
 }
 
 void Table::setFilter(const QString& text) {
@@ -1178,9 +1173,7 @@ void Table::setFilter(const QString& text) {
     }
     if (filtered_) {
         checkBrowseMode();
-        invalidateView();
-        first();
-        notify(Event::DataSetChanged);
+        restartView();
     }
 }
 
@@ -1189,9 +1182,7 @@ void Table::setFiltered(bool on) {
     filtered_ = on;
     if (isOpen()) {
         checkBrowseMode();
-        invalidateView();
-        first();
-        notify(Event::DataSetChanged);
+        restartView();
     }
 }
 
@@ -1206,9 +1197,7 @@ void Table::setMasterLink(Table* master, const QString& masterFields) {
         if (isOpen()) masterMoved();
     } else if (isOpen()) {
         checkBrowseMode();
-        invalidateView();
-        first();
-        notify(Event::DataSetChanged);
+        restartView();
     }
 }
 
@@ -1261,9 +1250,7 @@ void Table::setLikeCondition(const QString& column, const QString& pattern, bool
         likePattern_ = pattern;
         likeUpper_ = upper;
     }
-    invalidateView();
-    first();
-    notify(Event::DataSetChanged);
+    restartView();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1590,9 +1577,7 @@ void Table::emptyTable() {
     requireWritable();
     writing([&] { conn_->exec(QStringLiteral("DELETE FROM records")); });
     conn_->noteChange();
-    invalidateView();
-    first();
-    notify(Event::DataSetChanged);
+    restartView();
 }
 
 // ---------------------------------------------------------------------------------------------

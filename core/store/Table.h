@@ -240,6 +240,8 @@ private:
     QString viewConditions(QVariantList& params) const;
     void ensureView();
     void invalidateView();
+    // The order, range, filter or link changed: the view starts again at its first record.
+    void restartView();
     void computeView();
     std::shared_ptr<const Record> recordAt(int pos);
     void fetchBlock(int start);
