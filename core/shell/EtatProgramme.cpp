@@ -1,0 +1,10 @@
+#include "core/shell/EtatProgramme.h"
+
+namespace shell {
+
+EtatProgramme& etat() {
+    static EtatProgramme e;
+    return e;
+}
+
+} // namespace shell
