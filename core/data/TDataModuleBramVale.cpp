@@ -100,6 +100,9 @@ TDataModuleBramVale::TDataModuleBramVale(const QString& programDir) : programDir
               &TableRechercheClients};
     queries_ = {&QueryArticle, &QueryFournisseur, &QueryClient};
 
+    installeRegles();
+    lireReglages();
+
     // 5. Open; 6. the derived paths.
     ouvreTables();
     const QString base = dossierDonnees_ + QLatin1Char('/');

@@ -2,13 +2,22 @@
 
 #include "core/store/Table.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 // The single owner of every table handle and query view of the main program. Created after the
 // login: finds the data folder through "Config.ini" and the named connection, opens every table
 // in a fixed order and closes them again when destroyed.
+//
+// Its operations are the stock rules every window calls; they alone change QUANTITE, the
+// weighted price and the history. They live in rules/, one file per group, and talk to the
+// user only through the presenter.
 class TDataModuleBramVale {
 public:
     static inline const QString kConnexion = QStringLiteral("Bramvale520");
@@ -47,7 +56,173 @@ public:
     // The handle of a table by its name ("TableArticle"), or nullptr.
     store::Table* table(const QString& handleName);
 
+    // ---- Article record rules (rules/RegleArticle.cpp) -----------------------------------------
+
+    // Settings of the article management, read at start-up and after the article options.
+    int RadioType = 0;   // 0 standard price, 1 selling price with VAT
+    int RadioPrixHT = 0; // 0 purchase price, 1 weighted price, 2 from the price with VAT
+    QString Texttva = QStringLiteral("TVA");
+    bool CocheCodeChange = true;
+    // The reorder mode, read at start-up and after the order-quantity options.
+    int RadioCalcul = 0;
+    void lireReglages();
+
+    struct TotauxStock {
+        double standard = 0, pondere = 0, achat = 0, ttc = 0, ht = 0, tva = 0;
+    };
+    bool TotauxActifs = false; // on while a stock list is printed
+    TotauxStock TotauxValeurStock;
+    QString DernierCodeCompte;
+    QString ImputationMemorisee;
+    bool FenetreArticleOuverte = false;
+    bool FenetreEtatStockOuverte = false;
+    bool FiltreStockSecurite = false;
+    bool LienImage = false;              // the picture window follows the current article
+    QString CheminImage;                 // the picture it shows
+    std::function<void()> RechargeImage; // set by the picture window
+
+    void TableArticleBeforePost(store::Table& t);
+    void TableArticleCalcFields(store::Table& t);
+    bool TableArticleFilterRecord(store::Table& t);
+    void DataSourceArticleDataChange();
+    bool ControleCodeUnique(const QString& code);
+    bool ControleReferenceDoublon(const QString& reference);
+    QString CodeDepuisReference(const QString& texte);
+    void RecalculePrixHT(int mode);
+    void IndexArticle(const QString& nomIndex);
+    // Whether the reorder mode asks for an order at these quantities.
+    bool SousStockSecurite(double stockSecu, double quantite) const;
+
+    // ---- Reference-table integrity (rules/Integrite.cpp) -------------------------------------
+
+    // True when the current record of the reference table may be deleted.
+    bool ControleSuppressionFournisseur();
+    bool ControleSuppressionLieu();
+    bool ControleSuppressionUnite();
+    bool ControleSuppressionTva();
+    bool ControleSuppressionFamille();
+    bool ControleSuppressionClient();
+    // Ask, then delete the current record on Yes.
+    void SupprimeFournisseur();
+    void SupprimeLieu();
+    void SupprimeUnite();
+    void SupprimeTva();
+    void SupprimeFamille();
+    void SupprimeClient();
+    store::Table::PostErrorAction TableFournisseurPostError(store::Table& t, const store::StoreError& e);
+    store::Table::PostErrorAction TableClientsPostError(store::Table& t, const store::StoreError& e);
+    store::Table::PostErrorAction TableLieuPostError(store::Table& t, const store::StoreError& e);
+    store::Table::PostErrorAction TableFamillePostError(store::Table& t, const store::StoreError& e);
+    store::Table::PostErrorAction TableArtImputPostError(store::Table& t, const store::StoreError& e);
+    std::function<void()> CacheSaisieEtatStock; // set by the stock-by-imputation window
+
+    // ---- Stock movements and history (rules/Mouvements.cpp) ----------------------------------
+
+    enum ModeImputation { ModeFacture = 0, ModeImputationChoisie = 1 };
+    // True when the movement failed; the article is then left in edit mode for the caller.
+    bool EntreeArticle(double prix, double quantite);
+    // articleChoisi / imputationChoisie: what the new-entry dialog's lists hold.
+    void NouvelleEntree(const QString& prixTexte, double quantite, bool articleChoisi,
+                        bool imputationChoisie);
+    // True when an order should be proposed.
+    bool SortieArticle(const QString& quantiteTexte);
+    void EcritHistorique(const QString& mouvement, bool avecImputation, int mode, double quantite);
+    void TableHistoriqueCalcFields(store::Table& t);
+    void TableHistoriqueBeforeScroll(store::Table& t);
+
+    struct TotauxHistorique {
+        double entree = 0, plusEntree = 0, sortie = 0, factureSortie = 0;
+    };
+    bool EcritureHistorique = false;
+    int TypePrixHistorique = 0; // 1 purchase, 2 weighted, 3 standard, 4 before VAT
+    QString ColonneTriHistorique;
+    TotauxHistorique TotauxHisto;
+    QVariant DerniereValeurGroupe;
+    bool TotauxArmes = false;
+    std::int64_t ValeurLigne = 0;
+    // Before a history print: totals to 0 and disarmed.
+    void RemiseAZeroTotauxHistorique();
+
+    // ---- Replenishment and order records (rules/Commandes.cpp) -------------------------------
+
+    double QuantiteACommander = 0;
+    // The reorder test on the current article after an exit: sets QuantiteACommander.
+    bool TestCommande();
+    void ControleStockSecurite(bool avecQuestions);
+    void CreeCommandeAuto();
+    void EnregistreCommande(double quantite, bool articleChoisi, bool imputationChoisie);
+    void FiltreCommandes(const QString& premier, const QString& dernier, const QString& etat);
+    void FiltreResteEnCommande(const QString& premier, const QString& dernier);
+    void SansFiltreCommandes();
+    void MarqueCommandesEnvoyees();
+    bool VueCommandesVide();
+    // The reception window's view: sent lines of one supplier, or all when empty or "(Tous)".
+    void VueArrivages(const QString& fournisseur);
+    bool ConstruitListeFournisseurs();
+    void LibereListeFournisseurs();
+    QStringList ListeFournisseurs;
+    bool Arrivage = false; // sent lines await reception
+    QString ResteCmdTexte = QStringLiteral("1");
+    void TableEnCoursCalcFields(store::Table& t);
+    void TableEnCoursAfterScroll(store::Table& t);
+    // Opens the new-order dialog on the current article; set by the orders windows.
+    std::function<void()> OuvreNouvelleCommande;
+    static inline const QString kTousFournisseurs = QStringLiteral("(Tous)");
+    static inline const QString kPremierFournisseur = QStringLiteral("!");
+    static inline const QString kDernierFournisseur = QString(QChar(127));
+
+    // ---- Record filters and sorting (rules/FiltresTris.cpp) ----------------------------------
+
+    void VueArticleSimple();
+    void IndexChampArticle(int colonne);
+    void FiltreTexteArticle(const QString& premier, const QString& dernier, int colonne);
+    void FiltreCaseArticle(bool coche, int colonne);
+    void FiltreDateArticle(int colonne);
+    void FiltreNombreArticle(int colonne, double premier, double dernier);
+    void SupprimeIndexArticle();
+    void TriArticle(const QString& champ);
+    void TriFournisseur(const QString& champ);
+    void SupprimeIndexHistorique();
+    void TriHistorique(const QString& champ);
+    void IndexArtImput(const QString& nomIndex);
+    bool PaireArtImputExiste(const QString& code, const QString& imputation);
+    void LienArticleImputation(bool parDefaut);
+    void DefinitImputationParDefaut(bool sansDefaut);
+    // Links: each set removes the opposite one of the same two tables first.
+    void LienArticleFacture();
+    void SupprimeLienArticleFacture();
+    void LienArticleCommande();
+    void SupprimeLienArticleCommande();
+    void LienCommandeArticle();
+    void SupprimeLienCommandeArticle();
+    void LienArtImputArticle();
+    void SupprimeLienArtImputArticle();
+    void LienArticleArtImput();
+    void SupprimeLienArticleArtImput();
+    void LienImputationArtImput();
+    void SupprimeLienImputationArtImput();
+    void LienArtImputImputation();
+    void SupprimeLienArtImputImputation();
+    void SupprimeTousLiens();
+    bool ConstruitListeMarques();
+    void LibereListeMarques();
+    QStringList ListeMarques;
+    QString FournisseurChoisi; // the orders window's supplier, forgotten with the brand list
+    void ChercheLigneCommande(const QString& code);
+    QString CodeCourant();
+    QString ImputationCourante();
+    bool ChercheArticle(const QString& code);
+    // Set by the date dialog.
+    bool NonDate = false;
+    QDate DateDebut, DateFin;
+    // The default pair remembered when an article edit starts (empty after an insert).
+    QString AncienCodeParDefaut, AncienneImputationParDefaut;
+    // The order of the pairs that the shared article-imputation window uses.
+    QString IndexArtImputFenetre = QStringLiteral("Article");
+
 private:
+    // Attaches the hooks of the rules to the handles.
+    void installeRegles();
     void supprimeIndexSupplementaires(store::Table& t, const QStringList& garder);
 
     QString programDir_;

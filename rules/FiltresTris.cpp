@@ -1,0 +1,3 @@
+#include "core/data/TDataModuleBramVale.h"
+
+// Placeholder until the filter and sort rules land.
