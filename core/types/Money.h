@@ -46,6 +46,6 @@ double arrondiDecimales(double value, int decimals);
 
 // VAT and similar percentages: 0 unless both are above 0; otherwise amount/100 rounded to four
 // decimals, times the rate, rounded to four decimals, then to the currency decimals of the
-// regional settings, halves away from zero. A calculation error shows the Part's message and
+// regional settings, halves away from zero. A calculation error shows an error box and
 // gives 0.
 double PourcentageTaxe(double taux, double montant);
