@@ -33,6 +33,8 @@ inline constexpr int kNombreDroits = 20;
 
 // The key of a right in a user's section of "admin.opt" ("AdImpression").
 QString cleDroit(Droit d);
+// The caption of its check box in the administration tool ("Aux impressions").
+QString libelleDroit(Droit d);
 
 // The refusals of one user: true means refused. Without administration nothing is refused.
 struct Droits {
