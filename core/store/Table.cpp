@@ -971,9 +971,16 @@ void Table::refreshRecord() {
     originTx_ = conn_->txSerial();
     originChanges_ = conn_->changes();
     if (buffered_) {
-        for (size_t i = 0; i < r->size(); ++i)
-            if (!def_.fields[i].calculated) current_[i] = (*r)[i];
-        if (state_ == State::Edit) original_ = current_;
+        // While editing, the fields already changed keep their new values and the rest follow
+        // the file; the post then compares against what was read here.
+        const bool editing = state_ == State::Edit;
+        Record lu = current_;
+        for (size_t i = 0; i < r->size(); ++i) {
+            if (def_.fields[i].calculated) continue;
+            lu[i] = (*r)[i];
+            if (!editing || current_[i] == original_[i]) current_[i] = (*r)[i];
+        }
+        if (editing) original_ = lu;
     } else {
         shown_ = r;
     }
@@ -1578,6 +1585,57 @@ void Table::emptyTable() {
     writing([&] { conn_->exec(QStringLiteral("DELETE FROM records")); });
     conn_->noteChange();
     restartView();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the view without moving
+
+std::vector<QVariant> Table::recordValuesAt(int pos) {
+    requireOpen();
+    checkFileChanged();
+    ensureView();
+    if (pos < 0 || pos >= static_cast<int>(rows_.size())) return {};
+    Record rec(def_.fields.size());
+    if (pos == pos_ && state_ != State::Insert) {
+        for (size_t i = 0; i < rec.size(); ++i)
+            rec[i] = valueAt(static_cast<int>(i));
+        return rec;
+    }
+    const auto stored = recordAt(pos);
+    if (!stored || stored->empty()) return {}; // removed by another program meanwhile
+    rec = *stored;
+    if (!onCalcFields || calcFields_.empty()) return rec;
+    for (int i : calcFields_)
+        rec[static_cast<size_t>(i)] = def_.fields[static_cast<size_t>(i)].defaultValue;
+    // The hook reads the record as the current one; the handle's own comes back after.
+    Record saved = std::move(current_);
+    const bool savedBuffered = buffered_;
+    const std::int64_t savedRow = currentRow_;
+    auto restore = [&] {
+        current_ = std::move(saved);
+        buffered_ = savedBuffered;
+        currentRow_ = savedRow;
+    };
+    current_ = std::move(rec);
+    buffered_ = true;
+    currentRow_ = rows_[static_cast<size_t>(pos)];
+    try {
+        calculate(current_);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    rec = std::move(current_);
+    restore();
+    return rec;
+}
+
+Table::Bookmark Table::bookmarkAt(int pos) {
+    requireOpen();
+    checkFileChanged();
+    ensureView();
+    if (pos < 0 || pos >= static_cast<int>(rows_.size())) return 0;
+    return rows_[static_cast<size_t>(pos)];
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -140,7 +140,9 @@ public:
     void gotoBookmark(Bookmark b);
     // Re-reads the view when this or another program changed the file.
     void refresh();
-    // Reads the current record again from the file (inside a unit of work: after lock()).
+    // Reads the current record again from the file (inside a unit of work: after lock()). While
+    // editing, the fields already changed keep their new values and the post compares against
+    // the record as read now.
     void refreshRecord();
 
     // --- Finding -------------------------------------------------------------------------------
@@ -200,6 +202,14 @@ public:
     bool autoCalcFields = false;
     std::function<void(Table&)> beforeScroll;
     std::function<void(Table&)> afterScroll;
+
+    // --- Reading the view without moving (grids) -------------------------------------------
+    // The kept values (as valueAt gives them) of the record at a 0-based position of the view,
+    // calculated fields worked out; the current record gives its edit buffer while editing.
+    // Nothing moves and no hook runs but the calculated fields'. Empty outside the view.
+    std::vector<QVariant> recordValuesAt(int pos);
+    // The bookmark of the record at a 0-based position of the view; 0 outside it.
+    Bookmark bookmarkAt(int pos);
 
     // --- Screen updates ------------------------------------------------------------------------
     void disableControls();
