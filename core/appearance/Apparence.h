@@ -22,7 +22,8 @@ public:
     // Reads the colours of "color.ini" and the general options of "bramvale.opt" of the
     // program folder, which later saves use too.
     void charge(const QString& programDir);
-    const QString& dossierProgramme() const { return programDir_; }
+    // The folder given to charge(); the running program's until then.
+    QString dossierProgramme() const;
 
     QColor couleurFocus() const { return focus_; }
     QColor couleurGrille() const { return grille_; }

@@ -24,6 +24,10 @@ public:
     // The bookmarks of the selected records, in row order (several rows may be selected).
     QList<store::Table::Bookmark> selectedBookmarks() const;
 
+    // Off: the grid shows the view but choosing a row leaves the handle where it is (a sample).
+    void setMovesHandle(bool on) { movesHandle_ = on; }
+    bool movesHandle() const { return movesHandle_; }
+
     QAction* actionCouleurLigne() const { return couleurLigne_; }
 
 public slots:
@@ -40,6 +44,8 @@ private:
 
     binding::TableModel* tableModel_ = nullptr;
     QAction* couleurLigne_;
+    QMetaObject::Connection follow_;
     bool following_ = false;
+    bool movesHandle_ = true;
     int wheelRest_ = 0;
 };

@@ -4,14 +4,10 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class TDataModuleBramVale;
 class TDBColorGrid;
-class QStandardItemModel;
-
-namespace binding {
-class TableModel;
-}
 namespace Ui {
 class TFormApparence;
 }
@@ -55,8 +51,6 @@ private:
     std::optional<QColor> choisitDegrade(const QColor& initial);
 
     std::unique_ptr<Ui::TFormApparence> ui;
-    std::unique_ptr<binding::TableModel> modele_;
-    QStandardItemModel* modeleFixe_ = nullptr;
     QColor focusOuverture_, grilleOuverture_;
     QColor haut_, bas_;
     bool ferme_ = false;

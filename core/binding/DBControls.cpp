@@ -1,0 +1,199 @@
+#include "core/binding/DBControls.h"
+
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace binding {
+
+int wheelNotches(QWheelEvent* e, int& rest) {
+    // 120 is one notch of a common wheel; finer wheels send parts of it.
+    constexpr int kNotch = 120;
+    rest += e->angleDelta().y();
+    const int n = rest / kNotch;
+    rest -= n * kNotch;
+    return n;
+}
+
+// --- DBEdit -------------------------------------------------------------------------------------
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+    link_.load = [this] { loadField(); };
+    link_.flush = [this] { flushField(); };
+    connect(&link_, &FieldLink::modifiableChanged, this, [this](bool on) { setReadOnly(!on); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (loading_) return;
+        typed_ = true;
+        // A number or a date half typed does not convert yet: it is written when complete.
+        link_.write(t, true);
+    });
+    connect(this, &QLineEdit::editingFinished, this, [this] { flushField(); });
+    setReadOnly(true);
+}
+
+void DBEdit::loadField() {
+    loading_ = true;
+    const store::FieldDef* d = link_.fieldDef();
+    setMaxLength(d && d->type == store::FieldType::Text ? d->textWidth() : 32767);
+    const QString t = link_.text();
+    if (t != text()) setText(t);
+    typed_ = false;
+    loading_ = false;
+}
+
+void DBEdit::flushField() {
+    if (!typed_) return;
+    typed_ = false;
+    // A refusal has shown its message; the field shows again what the record holds.
+    link_.write(text(), false);
+    loadField();
+}
+
+// --- DBMemo -------------------------------------------------------------------------------------
+
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    link_.load = [this] { loadField(); };
+    connect(&link_, &FieldLink::modifiableChanged, this, [this](bool on) { setReadOnly(!on); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (loading_) return;
+        if (!link_.write(toPlainText())) loadField();
+    });
+    setReadOnly(true);
+}
+
+void DBMemo::loadField() {
+    loading_ = true;
+    const QString t = link_.text();
+    if (t != toPlainText()) setPlainText(t);
+    loading_ = false;
+}
+
+// --- DBComboBox ---------------------------------------------------------------------------------
+
+DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
+    link_.load = [this] { loadField(); };
+    link_.flush = [this] { flushField(); };
+    connect(this, &QComboBox::activated, this, [this](int i) { chosen(i); });
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (loading_ || !isEditable()) return;
+        typed_ = true;
+        link_.write(t, true);
+    });
+}
+
+void DBComboBox::loadField() {
+    loading_ = true;
+    const QString t = link_.text();
+    const int i = findText(t, Qt::MatchExactly);
+    if (i >= 0 || !isEditable()) {
+        setCurrentIndex(i);
+    } else {
+        setCurrentIndex(-1);
+        setEditText(t);
+    }
+    typed_ = false;
+    loading_ = false;
+}
+
+void DBComboBox::chosen(int index) {
+    if (loading_) return;
+    typed_ = false;
+    if (!link_.write(index >= 0 ? itemText(index) : QString())) loadField();
+}
+
+void DBComboBox::flushField() {
+    if (!typed_) return;
+    typed_ = false;
+    link_.write(currentText(), false);
+    loadField();
+}
+
+void DBComboBox::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    const int n = wheelNotches(e, wheelRest_);
+    if (n == 0 || count() == 0) return;
+    // Towards the user (negative) is the down arrow: the next item.
+    const int target = std::clamp(currentIndex() - n, 0, count() - 1);
+    if (target == currentIndex()) return;
+    setCurrentIndex(target);
+    chosen(target);
+}
+
+// --- DBLookupComboBox ---------------------------------------------------------------------------
+
+DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent) {
+    link_.load = [this] { loadField(); };
+    connect(this, &QComboBox::activated, this, [this](int i) { chosen(i); });
+}
+
+void DBLookupComboBox::setListSource(store::Table* list, const QString& keyField, const QString& listField) {
+    keyField_ = keyField;
+    listField_ = listField;
+    TableModel* old = list_;
+    list_ = nullptr;
+    if (list) {
+        list_ = new TableModel(*list, QStringList{listField, keyField}, this);
+        list_->setReadOnly(true);
+        setModel(list_);
+        setModelColumn(0);
+        // A new view of the list: the field's record is looked for again.
+        connect(list_, &QAbstractItemModel::modelReset, this, [this] { loadField(); });
+    } else {
+        clear();
+    }
+    delete old;
+    loadField();
+}
+
+QVariant DBLookupComboBox::keyValue() const {
+    if (!list_ || currentIndex() < 0) return {};
+    return list_->value(currentIndex(), keyField_);
+}
+
+void DBLookupComboBox::loadField() {
+    if (!list_) return;
+    loading_ = true;
+    const QString key = link_.text();
+    int found = -1;
+    if (!key.isEmpty())
+        for (int r = 0; r < list_->rowCount(); ++r)
+            if (list_->text(r, keyField_) == key) {
+                found = r;
+                break;
+            }
+    setCurrentIndex(found);
+    loading_ = false;
+}
+
+void DBLookupComboBox::chosen(int index) {
+    if (loading_ || !list_) return;
+    if (!link_.write(index >= 0 ? list_->value(index, keyField_) : QVariant())) loadField();
+}
+
+void DBLookupComboBox::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    const int n = wheelNotches(e, wheelRest_);
+    if (n == 0 || count() == 0) return;
+    const int target = std::clamp(currentIndex() - n, 0, count() - 1);
+    if (target == currentIndex()) return;
+    setCurrentIndex(target);
+    chosen(target);
+}
+
+// --- DBCheckBox ---------------------------------------------------------------------------------
+
+DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent) {
+    link_.load = [this] { loadField(); };
+    connect(this, &QCheckBox::clicked, this, [this](bool on) {
+        if (loading_) return;
+        if (!link_.write(on ? valueChecked_ : valueUnchecked_)) loadField();
+    });
+}
+
+void DBCheckBox::loadField() {
+    loading_ = true;
+    setChecked(link_.text().compare(valueChecked_, Qt::CaseInsensitive) == 0);
+    loading_ = false;
+}
+
+} // namespace binding
