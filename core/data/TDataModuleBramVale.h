@@ -223,6 +223,12 @@ public:
 private:
     // Attaches the hooks of the rules to the handles.
     void installeRegles();
+    // The reorder test without showing anything: the message it would show, if any, is returned
+    // so that it is shown once the write lock is released.
+    bool testCommande(QString& message);
+    // Runs a change of the current article inside one write transaction, after reading the
+    // record again under the lock so a movement of another program is never lost.
+    bool changeArticle(const std::function<bool()>& travail);
     void supprimeIndexSupplementaires(store::Table& t, const QStringList& garder);
 
     QString programDir_;
