@@ -1,0 +1,59 @@
+#pragma once
+
+#include "admin/TFormAdmin.h"
+#include "tests/support/ScriptedPresenter.h"
+#include "tests/users/AdminOptFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A program folder, the scripted presenter and the administration window over them.
+struct FormAdminTest : ::testing::Test {
+    DossierProgramme p;
+    ScriptedPresenter presenter;
+    std::unique_ptr<TFormAdmin> w;
+
+    void ouvre() {
+        w = std::make_unique<TFormAdmin>(p.dir);
+        w->show();
+    }
+
+    template <typename W = QWidget> W* enfant(const char* nom) const {
+        auto* c = w->findChild<W*>(QString::fromLatin1(nom));
+        if (!c) throw std::runtime_error(std::string("no control ") + nom);
+        return c;
+    }
+    QComboBox* noms() const { return enfant<QComboBox>("ComboBoxNom"); }
+    QStringList listeNoms() const {
+        QStringList out;
+        for (int i = 0; i < noms()->count(); ++i)
+            out << noms()->itemText(i);
+        return out;
+    }
+
+    // Key by key, as typed; letters outside ASCII arrive as text without a key code.
+    static void tape(QWidget* champ, const QString& texte) {
+        for (QChar c : texte) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(champ, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, champ, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    void tapeNom(const QString& nom) const {
+        noms()->lineEdit()->clear();
+        tape(noms()->lineEdit(), nom);
+    }
+    // "Valider", answering the question.
+    void valide(bool oui) {
+        presenter.expectQuestion(oui);
+        enfant<QPushButton>("BitBtnValider")->click();
+    }
+};

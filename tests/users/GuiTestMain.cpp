@@ -1,0 +1,14 @@
+#include "shared/Regional.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+// Window tests need a QApplication; regional settings pinned to French.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    regional::pinLocale(QStringLiteral("fr_FR"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
