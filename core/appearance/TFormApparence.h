@@ -40,8 +40,7 @@ public slots:
     void BitBtnHautClick();
     void BitBtnBasClick();
     void TrackBarZoomChange(int value);
-
-protected:
+    // Esc, the close box and "Annuler": the colours of the opening come back.
     void reject() override;
 
 private:
