@@ -1,13 +1,13 @@
 // recens32: the counting tool.
-#include "counting/SingleInstance.h"
 #include "counting/TForm1.h"
 #include "shared/gui/QtPresenter.h"
+#include "shared/gui/SingleInstance.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString titre = QStringLiteral("Inventaire V3.0 dédié à Bramvale");
+    const QString titre = InstanceUnique::kTitreComptage;
 
     InstanceUnique instance(titre);
     bool repondu = false;

@@ -37,8 +37,10 @@ enum class Fenetre {
     Information,
     Image,
     Reception,
+    Sauvegarde,   // the backup and restore window, also in automatic mode
+    CalculAlerte, // the order-quantity options
 };
-inline constexpr int kNombreFenetres = 24;
+inline constexpr int kNombreFenetres = static_cast<int>(Fenetre::CalculAlerte) + 1;
 
 struct EtatProgramme {
     QString utilisateur; // empty without administration
@@ -46,6 +48,11 @@ struct EtatProgramme {
     std::array<bool, kNombreFenetres> ouvertes{};
     bool ImpressionEnCours = false;
     QString dernierArticle;
+    // Sent order lines await reception: the reception command needs it.
+    bool arrivage = false;
+    // Idle minutes before the automatic backup and its warning in seconds, as last read.
+    int TimerSave = 10;
+    int TimerMsg = 10;
 
     bool ouverte(Fenetre f) const { return ouvertes[static_cast<size_t>(f)]; }
     void marque(Fenetre f, bool ouverte) { ouvertes[static_cast<size_t>(f)] = ouverte; }

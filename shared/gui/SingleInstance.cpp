@@ -1,4 +1,4 @@
-#include "counting/SingleInstance.h"
+#include "shared/gui/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,7 +14,7 @@ const QByteArray kReponse = "ok\n";
 } // namespace
 
 InstanceUnique::InstanceUnique(const QString& titre, QObject* parent)
-    : QObject(parent), m_nom(nomServeur(titre)) {}
+    : QObject(parent), m_titre(titre), m_nom(nomServeur(titre)) {}
 
 QString InstanceUnique::nomServeur(const QString& titre) {
     const QByteArray cle = titre.toUtf8() + '/' + QByteArray::number(static_cast<qulonglong>(::getuid()));
@@ -22,23 +22,27 @@ QString InstanceUnique::nomServeur(const QString& titre) {
            QString::fromLatin1(QCryptographicHash::hash(cle, QCryptographicHash::Sha1).toHex().left(16));
 }
 
+bool InstanceUnique::demandePremierPlan(const QString& titre, int attenteReponseMs, bool* acknowledged) {
+    if (acknowledged) *acknowledged = false;
+    QLocalSocket socket;
+    socket.connectToServer(nomServeur(titre));
+    if (!socket.waitForConnected(1000)) return false;
+    socket.write(kDemande);
+    socket.waitForBytesWritten(1000);
+    if (attenteReponseMs > 0) {
+        while (socket.bytesAvailable() < kReponse.size() && socket.waitForReadyRead(attenteReponseMs)) {
+        }
+        if (acknowledged) *acknowledged = socket.readAll().startsWith(kReponse);
+    }
+    return true;
+}
+
 bool InstanceUnique::autreInstance(bool* acknowledged) {
     // The lock makes look-up and listening one step for two programs started together.
     QLockFile verrou(QDir(QDir::tempPath()).filePath(m_nom + QStringLiteral(".lock")));
     verrou.tryLock(5000);
 
-    QLocalSocket socket;
-    socket.connectToServer(m_nom);
-    if (socket.waitForConnected(1000)) {
-        socket.write(kDemande);
-        socket.waitForBytesWritten(1000);
-        bool ok = false;
-        while (socket.bytesAvailable() < kReponse.size() && socket.waitForReadyRead(3000)) {
-        }
-        ok = socket.readAll().startsWith(kReponse);
-        if (acknowledged) *acknowledged = ok;
-        return true;
-    }
+    if (demandePremierPlan(m_titre, 3000, acknowledged)) return true;
 
     QLocalServer::removeServer(m_nom); // a socket left by a program that ended abnormally
     m_serveur = new QLocalServer(this);

@@ -1,9 +1,9 @@
 #include "counting/FolderList.h"
-#include "counting/SingleInstance.h"
 #include "counting/TForm1.h"
 #include "counting/TFormAide.h"
 #include "counting/TFormList.h"
 #include "counting/TFormSave.h"
+#include "shared/gui/SingleInstance.h"
 #include "tests/counting/CountFileFixture.h"
 #include "tests/support/ScriptedPresenter.h"
 

@@ -1,0 +1,81 @@
+#include "core/app/Demarrage.h"
+
+#include "core/app/Fenetres.h"
+#include "core/app/TFormPrincipale.h"
+#include "core/app/TOuvert_Form.h"
+#include "core/data/TDataModuleBramVale.h"
+#include "core/shell/EtatProgramme.h"
+#include "shared/gui/QtPresenter.h"
+#include "shared/gui/SingleInstance.h"
+#include "shared/login/TPasswordDlg.h"
+#include "shared/settings/ProgramFolder.h"
+#include "shared/users/AdminOpt.h"
+
+#include <QApplication>
+
+Session::Session() = default;
+
+Session::~Session() {
+    fenetre.reset();
+    data.reset();
+}
+
+Demarrage::Demarrage(QString programDir) : programDir_(std::move(programDir)) {}
+
+std::optional<QString> Demarrage::connexionParDefaut() const {
+    TPasswordDlg dialogue(programDir_);
+    if (dialogue.exec() != QDialog::Accepted) return std::nullopt;
+    return dialogue.utilisateur();
+}
+
+std::unique_ptr<Session> Demarrage::lance() {
+    auto ouverture = std::make_unique<TOuvert_Form>();
+    ouverture->show();
+    QApplication::processEvents();
+    QApplication::setApplicationDisplayName(InstanceUnique::kTitreBramvale);
+    if (pendantOuverture) pendantOuverture(*ouverture);
+
+    shell::EtatProgramme& e = shell::etat();
+    e.utilisateur.clear();
+    e.droits = {};
+    if (users::administrationActive(programDir_)) {
+        const std::optional<QString> nom = connexion ? connexion() : connexionParDefaut();
+        if (!nom) return nullptr; // the splash goes with this function
+        e.utilisateur = *nom;
+        e.droits = users::chargeDroits(programDir_, *nom);
+    }
+
+    auto session = std::make_unique<Session>();
+    session->data = std::make_unique<TDataModuleBramVale>(programDir_);
+    enregistreFenetres(*session->data);
+    session->fenetre = std::make_unique<TFormPrincipale>(*session->data, programDir_);
+    session->fenetre->montre();
+    ouverture->hide();
+    return session;
+}
+
+int executeBramvale() {
+    QApplication::setApplicationName(QStringLiteral("Bramvale"));
+    InstanceUnique instance(InstanceUnique::kTitreBramvale);
+    if (instance.autreInstance()) return 0;
+
+    QtPresenter boites;
+    setPresenter(&boites);
+    int code = 0;
+    {
+        Demarrage demarrage(settings::programDir());
+        std::unique_ptr<Session> session = demarrage.lance();
+        if (session) {
+            TFormPrincipale* fenetre = session->fenetre.get();
+            QObject::connect(&instance, &InstanceUnique::premierPlanDemande, fenetre, [fenetre] {
+                fenetre->setWindowState(fenetre->windowState() & ~Qt::WindowMinimized);
+                fenetre->show();
+                fenetre->raise();
+                fenetre->activateWindow();
+            });
+            code = QApplication::exec();
+        }
+    }
+    setPresenter(nullptr);
+    return code;
+}
