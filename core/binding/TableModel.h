@@ -22,7 +22,8 @@ struct Column {
 // A table model over a handle's current view: one row per record of the view, in its order;
 // one column per chosen field. Records are read when a view asks for them, without moving the
 // handle. The model follows the handle: a new view (order, range, filter, link, refresh,
-// deletion) resets it, changed values emit dataChanged.
+// deletion) resets it, changed values emit dataChanged. The record being edited shows its
+// buffer; a record being inserted is not among the rows until it is posted.
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
