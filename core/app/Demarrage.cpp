@@ -32,7 +32,6 @@ std::unique_ptr<Session> Demarrage::lance() {
     auto ouverture = std::make_unique<TOuvert_Form>();
     ouverture->show();
     QApplication::processEvents();
-    QApplication::setApplicationDisplayName(InstanceUnique::kTitreBramvale);
     if (pendantOuverture) pendantOuverture(*ouverture);
 
     shell::EtatProgramme& e = shell::etat();
@@ -56,8 +55,10 @@ std::unique_ptr<Session> Demarrage::lance() {
 
 int executeBramvale() {
     QApplication::setApplicationName(QStringLiteral("Bramvale"));
+    // The application title names the one instance; a second start brings the first forward.
     InstanceUnique instance(InstanceUnique::kTitreBramvale);
-    if (instance.autreInstance()) return 0;
+    bool repondu = false;
+    if (instance.autreInstance(&repondu)) return repondu ? 0 : 2;
 
     QtPresenter boites;
     setPresenter(&boites);

@@ -26,6 +26,7 @@
 #include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -159,6 +160,10 @@ TFormPrincipale::~TFormPrincipale() {
     qApp->removeEventFilter(this);
     if (auto* d = QAbstractEventDispatcher::instance()) disconnect(d, nullptr, this, nullptr);
     disconnect(qApp, nullptr, this, nullptr);
+    // The child windows go with the base class: nothing of this class may answer their signals.
+    disconnect(mdi_, nullptr, this, nullptr);
+    for (QMdiSubWindow* f : mdi_->subWindowList())
+        disconnect(f, nullptr, this, nullptr);
     shell::commandes().oublie(observateur_);
     if (shell::bureau() == this) shell::setBureau(nullptr);
     inactivite_.reset();
@@ -188,6 +193,7 @@ void TFormPrincipale::creeMenus() {
     auto menu = [this](const char* nom, const QString& titre) {
         QMenu* m = menuBar()->addMenu(titre);
         m->setObjectName(QString::fromLatin1(nom));
+        menus_ << m;
         return m;
     };
     auto S = [](const char* texte) { return QString::fromUtf8(texte); };
@@ -206,6 +212,7 @@ void TFormPrincipale::creeMenus() {
                Qt::Key_F10);
     QMenu* commandes = m->addMenu(S("Gestion  &commandes"));
     commandes->setObjectName(QStringLiteral("MenuGestionCommandes"));
+    menus_ << commandes;
     ajouteItem(commandes, Commande::NouvelleCommande, "NouvelleCommande", S("&Nouvelle commande..."));
     ajouteItem(commandes, Commande::GestionCommandes, "GestionCommandes", S("&Gestion commandes..."),
                Qt::Key_F9);
@@ -563,6 +570,13 @@ bool TFormPrincipale::eventFilter(QObject* watched, QEvent* e) {
         if (m->button() == Qt::LeftButton && m->modifiers() == Qt::NoModifier) inactivite_->activite();
         break;
     }
+    case QEvent::MouseMove:
+        // Menus tell nothing of a greyed item: say here why it is grey.
+        if (auto* m = qobject_cast<QMenu*>(watched); m && menus_.contains(m)) {
+            const QAction* a = m->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            if (a && !a->isEnabled() && !a->menu()) montreIndice(a->statusTip());
+        }
+        break;
     default:
         break;
     }

@@ -4,6 +4,7 @@
 #include "core/shell/Commandes.h"
 #include "core/shell/Inactivite.h"
 
+#include <QList>
 #include <QMainWindow>
 
 #include <array>
@@ -105,6 +106,7 @@ private:
     QMenu* menuImpressions_ = nullptr;
     QMenu* menuOptions_ = nullptr;
     QMenu* menuInventaire_ = nullptr;
+    QList<QMenu*> menus_;
     std::array<QLabel*, 6> panneaux_{};
     QLabel* barreIndices_ = nullptr;
     bool premierIndice_ = false;

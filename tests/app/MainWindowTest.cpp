@@ -324,6 +324,27 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowStayGreyAndSaySo) {
     EXPECT_EQ(ouverte, 2);
 }
 
+TEST_F(MainWindowTest, HoveringAGreyedCommandSaysItIsNotAvailableYet) {
+    TFormPrincipale& w = fenetre();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* barre = w.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    QWidget* bouton = barre->widgetForAction(w.bouton(Commande::Articles));
+    ASSERT_FALSE(bouton->isEnabled());
+    QTest::mouseMove(bouton);
+    EXPECT_EQ(w.texteIndice(), shell::kTexteIndisponible);
+
+    QStatusTipEvent autre(QStringLiteral("autre"));
+    QApplication::sendEvent(&w, &autre);
+    QMenu* menu = w.menu(QStringLiteral("MenuMouvements"));
+    menu->popup(w.mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QRect item = menu->actionGeometry(w.action(Commande::Historique));
+    QTest::mouseMove(menu, item.center());
+    EXPECT_EQ(w.texteIndice(), shell::kTexteIndisponible);
+    menu->close();
+}
+
 TEST_F(MainWindowTest, StatusPanelsShareTheWidthOfTheWindow) {
     TFormPrincipale& w = fenetre();
     w.resize(1000, 600);

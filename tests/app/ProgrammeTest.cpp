@@ -1,5 +1,7 @@
 // The real program: one instance only; and a picture of its main window.
+#include "core/app/TAboutBox.h"
 #include "core/app/TFormPrincipale.h"
+#include "core/app/TOuvert_Form.h"
 #include "core/data/TDataModuleBramVale.h"
 #include "shared/gui/SingleInstance.h"
 #include "tests/app/AppFixture.h"
@@ -70,6 +72,16 @@ TEST_F(ShellTest, ScreenshotOfTheMainWindowOverTheDemoData) {
     const QPoint bas = fond->mapTo(&w, QPoint(fond->width() / 2, fond->height() - 3));
     EXPECT_NE(image.pixelColor(haut), image.pixelColor(bas));
     EXPECT_TRUE(presenter.shown.empty());
+
+    // The splash window and the about box beside it.
+    TOuvert_Form ouverture;
+    ouverture.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ouverture));
+    EXPECT_TRUE(ouverture.grab().save(dossier + QStringLiteral("/splash.png")));
+    TAboutBox boite(&w);
+    boite.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&boite));
+    EXPECT_TRUE(boite.grab().save(dossier + QStringLiteral("/about-box.png")));
 }
 
 } // namespace
