@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -111,6 +112,36 @@ const DefBouton kBoutons[] = {
      0x2f6db5},
     {Commande::InformationsArticle, "SpeedButtonInformations",
      "Ouvre la fenêtre d'informations article \"F11\"", "F11", 0x4a7f8c},
+};
+
+// A document window that closes itself takes its frame with it: without this the frame would
+// stay behind, empty, and count as an open window.
+class SuiviFermeture final : public QObject {
+public:
+    SuiviFermeture(QMdiSubWindow* cadre, QWidget* fenetre)
+        : QObject(cadre), cadre_(cadre), fenetre_(fenetre) {
+        fenetre->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        if (objet == fenetre_ && e->type() == QEvent::Close) {
+            const bool visible = !fenetre_->isHidden();
+            // Whether the window accepted is known once its own handler has run.
+            QMetaObject::invokeMethod(
+                cadre_,
+                [cadre = cadre_, fenetre = fenetre_, visible] {
+                    if (cadre->isHidden()) return; // the frame is closing already
+                    if (!fenetre || (visible && fenetre->isHidden())) cadre->close();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QMdiSubWindow* cadre_;
+    QPointer<QWidget> fenetre_;
 };
 
 } // namespace
@@ -387,6 +418,7 @@ QMdiSubWindow* TFormPrincipale::ajouteFenetreFille(QWidget* fenetre) {
     echelle(fenetre);
     QMdiSubWindow* cadre = mdi_->addSubWindow(fenetre);
     cadre->setAttribute(Qt::WA_DeleteOnClose);
+    new SuiviFermeture(cadre, fenetre);
     connect(cadre, &QObject::destroyed, this, [this] { appliqueRegles(); });
     fenetre->show();
     cadre->show();

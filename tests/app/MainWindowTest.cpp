@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -386,6 +387,23 @@ TEST_F(MainWindowTest, ChildWindowsCloseMostRecentFirstAndOneThatRefusesStopsThe
     w.action(Commande::ToutFermer)->trigger();
     EXPECT_EQ(ordre, std::vector<int>({3, 2, 1}));
     EXPECT_EQ(w.fillesOuvertes(), 0);
+}
+
+TEST_F(MainWindowTest, AChildWindowThatClosesItselfLeavesTheFrame) {
+    enregistreTout();
+    TFormPrincipale& w = fenetre();
+    w.show();
+    auto* fille = new QWidget;
+    fille->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QMdiSubWindow> cadre = w.ajouteFenetreFille(fille);
+    EXPECT_EQ(w.fillesOuvertes(), 1);
+    EXPECT_FALSE(w.action(Commande::Sauvegarde)->isEnabled());
+    fille->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.fillesOuvertes(), 0);
+    EXPECT_TRUE(cadre.isNull());
+    EXPECT_TRUE(w.action(Commande::Sauvegarde)->isEnabled());
 }
 
 TEST_F(MainWindowTest, HelpOpensTheContentsPageInTheBrowser) {
