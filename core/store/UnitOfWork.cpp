@@ -34,14 +34,13 @@ UnitOfWork::UnitOfWork() : outermost_(state().depth == 0) {
 }
 
 UnitOfWork::~UnitOfWork() {
+    if (done_) return;
     auto& s = state();
     --s.depth;
-    if (!done_) {
-        if (outermost_)
-            rollbackAll();
-        else
-            s.rollbackOnly = true;
-    }
+    if (outermost_)
+        rollbackAll();
+    else
+        s.rollbackOnly = true;
 }
 
 bool UnitOfWork::active() {
@@ -59,9 +58,13 @@ void UnitOfWork::lock(Table& table) {
 }
 
 void UnitOfWork::commit() {
+    if (done_) return;
     done_ = true;
-    if (!outermost_) return;
+    // A finished unit no longer counts: one begun after it, while it is still in scope, is the
+    // outermost of its own batch and commits it.
     auto& s = state();
+    --s.depth;
+    if (!outermost_) return;
     if (s.rollbackOnly) {
         rollbackAll();
         throw StoreError(

@@ -1,5 +1,6 @@
 #include "tests/store/StoreFixture.h"
 
+#include "core/store/Connection.h"
 #include "core/store/UnitOfWork.h"
 
 TEST_F(StoreTest, NewRecordTakesDefaultsAndWidthsAreEnforced) {
@@ -195,6 +196,19 @@ TEST_F(StoreTest, UnitsOfWorkCommitWholeOrNothing) {
     lines->append();
     lines->post();
     EXPECT_EQ(lines->field("Num").asInteger(), 2);
+    // A unit begun after another one committed, while that one is still in scope, commits its
+    // own batch instead of leaving it pending for nobody.
+    {
+        UnitOfWork premier;
+        premier.commit();
+        UnitOfWork second;
+        lines->append();
+        lines->field("Article").setAsString(QStringLiteral("A11"));
+        lines->post();
+        second.commit();
+    }
+    EXPECT_FALSE(lines->connection()->inTransaction());
+    EXPECT_EQ(openLines()->recordCount(), 2);
 }
 
 TEST_F(StoreTest, ReadOnlyHandleRefusesWrites) {
