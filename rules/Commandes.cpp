@@ -107,6 +107,7 @@ void TDataModuleBramVale::CreeCommandeAuto() {
         recherche.setIndexName(kCmdArticle);
         existe = recherche.findKey({code});
         recherche.close();
+        if (existe) unite.commit(); // nothing written: the batch around goes on
         if (!existe) {
             try {
                 c.append();

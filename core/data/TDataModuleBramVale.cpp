@@ -46,7 +46,15 @@ TDataModuleBramVale::TDataModuleBramVale(const QString& programDir) : programDir
         dossierDonnees_ = config.dataSource;
     }
     dossierDonnees_ = sansSeparateurFinal(dossierDonnees_);
+    prepareEtOuvre();
+}
 
+TDataModuleBramVale::TDataModuleBramVale(const QString& programDir, const QString& dossierDonnees)
+    : programDir_(programDir), dossierDonnees_(sansSeparateurFinal(dossierDonnees)) {
+    prepareEtOuvre();
+}
+
+void TDataModuleBramVale::prepareEtOuvre() {
     // 4. Every handle and query on the data folder.
     const QString& d = dossierDonnees_;
     auto def = [](const char* handle) { return *tables::byHandle(QString::fromLatin1(handle)); };

@@ -25,6 +25,9 @@ public:
 
     // Opens the tables (the tables-opened flag tells how far it got).
     explicit TDataModuleBramVale(const QString& programDir);
+    // On a given data folder, leaving "Config.ini" and the named connection alone: for the tools
+    // that fill a new folder through the rules.
+    TDataModuleBramVale(const QString& programDir, const QString& dossierDonnees);
     ~TDataModuleBramVale();
     TDataModuleBramVale(const TDataModuleBramVale&) = delete;
     TDataModuleBramVale& operator=(const TDataModuleBramVale&) = delete;
@@ -221,6 +224,7 @@ public:
     QString IndexArtImputFenetre = QStringLiteral("Article");
 
 private:
+    void prepareEtOuvre();
     // Attaches the hooks of the rules to the handles.
     void installeRegles();
     // The reorder test without showing anything: the message it would show, if any, is returned

@@ -160,7 +160,6 @@ TEST_F(Demo, HistoryCopiesItsArticleOverTheLastYear) {
                   {"Designation", "DESIGNATION"},
                   {"Reference", "REFERENCE"},
                   {"Prix_achat", "PRIX_ACHAT"},
-                  {"Prix_Pondere", "PRIX_PONDERE"},
                   {"Prix_standard", "PRIX_STANDARD"},
                   {"Subdivision", "SUBDIVISION"},
                   {"Coefficient", "COEFFICIENT"}};
@@ -189,6 +188,13 @@ TEST_F(Demo, HistoryCopiesItsArticleOverTheLastYear) {
         EXPECT_GT(h.value(QStringLiteral("Quantite")).toDouble(), 0);
     }
     EXPECT_EQ(parMouvement.keys(), (QStringList{"+Entrée", "Entrée", "Sortie"}));
+    // The weighted price moves with the receptions: the last record of an article holds the
+    // article's own.
+    QMap<QString, QVariant> dernierPondere;
+    for (const auto& h : histo)
+        dernierPondere[h.value(QStringLiteral("Code_article")).toString()] = h.value(QStringLiteral("Prix_Pondere"));
+    for (auto it = dernierPondere.begin(); it != dernierPondere.end(); ++it)
+        EXPECT_EQ(it.value(), parCode[it.key()].value(QStringLiteral("PRIX_PONDERE"))) << it.key().toStdString();
     // The article's last dates are those of its movements.
     for (const auto& h : histo) {
         const QVariantMap& a = parCode[h.value(QStringLiteral("Code_article")).toString()];

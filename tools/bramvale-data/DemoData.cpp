@@ -1,11 +1,15 @@
 #include "tools/bramvale-data/DemoData.h"
 
+#include "core/data/TDataModuleBramVale.h"
 #include "core/data/TablesBramvale.h"
 #include "core/store/Table.h"
 #include "core/store/UnitOfWork.h"
 #include "tools/bramvale-data/Catalogue.h"
 
+#include "shared/Presenter.h"
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -55,16 +59,189 @@ private:
     store::Table t_;
 };
 
-const char* const kEntree = "Entrée";
-const char* const kEntreeHorsCommande = "+Entrée";
-const char* const kSortie = "Sortie";
+// The presenter of the demonstration: "today" is the day being played, questions get their
+// scripted answer (never asked in practice), messages are dropped.
+class PresenterDemo final : public Presenter {
+public:
+    PresenterDemo() : avant_(&presenter()) { setPresenter(this); }
+    ~PresenterDemo() override { setPresenter(avant_); }
+    PresenterDemo(const PresenterDemo&) = delete;
+    PresenterDemo& operator=(const PresenterDemo&) = delete;
 
-struct Mouvement {
-    int article;
-    const char* code;
-    QDate date;
-    double quantite;
-    QString imputation;
+    QDate jour;
+
+    void showMessage(Message, const QString&) override {}
+    bool ask(Question, const QString&) override { return false; }
+    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    std::optional<quint32> chooseColour(quint32) override { return std::nullopt; }
+    void setClipboardText(const QString&) override {}
+    QDate today() override { return jour; }
+
+private:
+    Presenter* avant_;
+};
+
+// Plays days of work on a new data folder through the data module's rules, all in one batch.
+class Journee {
+public:
+    explicit Journee(const QString& dir) : dm_(dir, dir) {
+        if (!dm_.tablesOuvertes())
+            throw store::StoreError(store::StoreError::Kind::General, dm_.erreurOuverture());
+        dm_.RadioCalcul = 0;
+    }
+
+    // 500 movements at random over the year, up to seven weeks ago; the lines that the exits
+    // write are sent every Monday and received a week later.
+    void anneeAuHasard(Alea& r, const std::vector<Article>& arts,
+                       const std::vector<std::vector<QString>>& imputs, const QDate& aujourdhui) {
+        struct Tirage {
+            QDate date;
+            int article;
+            double tirage;
+        };
+        std::vector<Tirage> tirages;
+        for (int i = 0; i < 500; ++i)
+            tirages.push_back(
+                {aujourdhui.addDays(-r.entre(50, 364)), r.entre(0, kArticlesDemo - 1), r.reel()});
+        std::stable_sort(tirages.begin(), tirages.end(),
+                         [](const Tirage& x, const Tirage& y) { return x.date < y.date; });
+        QDate lundi;
+        for (const Tirage& t : tirages) {
+            while (!lundi.isValid() || lundi.addDays(7) <= t.date) {
+                lundi = lundi.isValid() ? lundi.addDays(7) : t.date;
+                recoitCommandesDe(lundi.addDays(-7), lundi);
+                envoieCommandes(lundi);
+            }
+            const Article& a = arts[static_cast<std::size_t>(t.article)];
+            const bool grand =
+                a.uniteStock == QLatin1String("METRE") || a.uniteStock == QLatin1String("LITRE");
+            if (t.tirage < 0.75) {
+                const double q = grand ? r.entre(1, 25) : r.entre(1, 6);
+                if (!sortie(t.date, a.code, q, r.parmi(imputs[static_cast<std::size_t>(t.article)])))
+                    entreeHorsCommande(t.date, a.code, a.qteCmd);
+            } else {
+                entreeHorsCommande(t.date, a.code, r.entre(1, 10));
+            }
+        }
+        recoitCommandesDe(lundi, aujourdhui.addDays(-45));
+    }
+
+    // Thirty articles brought down to their safety stock in the last weeks: a third of their
+    // lines still to send, a third sent, a third sent and partly received.
+    void commandesEnCours(Alea& r, const std::vector<Article>& arts, const QDate& aujourdhui,
+                          std::vector<int>& recus) {
+        // Step by step, so that the history stays in the order of the days.
+        auto descend = [&](int reste, int premierJour) {
+            for (int j = 0; j < 10; ++j) {
+                const Article& a = arts[static_cast<std::size_t>((j * 3 + reste) * 10 + 3)];
+                if (!dm_.ChercheArticle(a.code)) continue;
+                const double stock = dm_.TableArticle.field(QStringLiteral("QUANTITE")).asFloat();
+                const double secu = dm_.TableArticle.field(QStringLiteral("STOCK_SECU")).asFloat();
+                const double q = std::max(1.0, stock - r.entre(0, static_cast<int>(secu)));
+                sortie(aujourdhui.addDays(premierJour + (reste == 0 ? j / 2 : j)), a.code, q, a.imputation);
+            }
+        };
+        descend(1, -44);
+        envoieCommandes(aujourdhui.addDays(-30));
+        descend(2, -29);
+        envoieCommandes(aujourdhui.addDays(-18));
+        for (int j = 0; j < 10; ++j) {
+            const int n = (j * 3 + 2) * 10 + 3;
+            if (recoit(aujourdhui.addDays(-15 + j), arts[static_cast<std::size_t>(n)].code, 0.5))
+                recus.push_back(n);
+        }
+        descend(0, -4);
+    }
+
+    // Labels waiting for the articles received lately.
+    void etiquettes(Alea& r, const std::vector<Article>& arts, const std::vector<int>& recus) {
+        store::Table& t = dm_.TableListEtiq;
+        for (int n : recus) {
+            t.append();
+            t.field(QStringLiteral("ARTICLE")).setAsString(arts[static_cast<std::size_t>(n)].code);
+            t.field(QStringLiteral("QteEtiq")).setAsInteger(r.entre(1, 4));
+            if (r.chance(0.5)) t.field(QStringLiteral("ReCom")).setAsString(r.parmi(recommandations()));
+            t.post();
+        }
+    }
+
+    void termine() { lot_.commit(); }
+
+private:
+    // An exit of q to the imputation, with its history record, and the automatic order line when
+    // the safety stock is reached. False when the stock is too low for it.
+    bool sortie(const QDate& jour, const QString& code, double q, const QString& imputation) {
+        presenter_.jour = jour;
+        if (!dm_.ChercheArticle(code) || dm_.TableArticle.field(QStringLiteral("QUANTITE")).asFloat() < q)
+            return false;
+        dm_.TableImputation.locate(QStringLiteral("Imputation"), {imputation});
+        const bool commande = dm_.SortieArticle(QString::number(q));
+        dm_.EcritHistorique(QStringLiteral("Sortie"), true, TDataModuleBramVale::ModeImputationChoisie, q);
+        if (commande && dm_.TableArticle.field(QStringLiteral("QTE_CMD")).asFloat() > 0)
+            dm_.ControleStockSecurite(false);
+        return true;
+    }
+
+    void entreeHorsCommande(const QDate& jour, const QString& code, double q) {
+        presenter_.jour = jour;
+        if (!dm_.ChercheArticle(code)) return;
+        dm_.NouvelleEntree(QString(), q, true, false);
+    }
+
+    void envoieCommandes(const QDate& jour) {
+        presenter_.jour = jour;
+        dm_.FiltreCommandes(TDataModuleBramVale::kPremierFournisseur,
+                            TDataModuleBramVale::kDernierFournisseur, QStringLiteral("OUI"));
+        dm_.MarqueCommandesEnvoyees();
+        dm_.SansFiltreCommandes();
+    }
+
+    // Receives in full, on `jour`, every sent line ordered before `avant`.
+    void recoitCommandesDe(const QDate& avant, const QDate& jour) {
+        QStringList codes;
+        store::Table& c = dm_.TableEnCours;
+        for (c.first(); !c.eof(); c.next())
+            if (c.field(QStringLiteral("Cmd_a_Envoyer")).asString() == QLatin1String("NON") &&
+                c.field(QStringLiteral("DateCmd")).asDate() < avant)
+                codes << c.field(QStringLiteral("Article")).asString();
+        for (const QString& code : codes)
+            recoit(jour, code, 1.0);
+    }
+
+    // Receives that part of the article's line at its purchase price, as the reception window does.
+    bool recoit(const QDate& jour, const QString& code, double part) {
+        presenter_.jour = jour;
+        store::Table& c = dm_.TableEnCours;
+        dm_.ChercheLigneCommande(code);
+        if (c.eof() && c.field(QStringLiteral("Article")).asString() != code) return false;
+        if (!dm_.ChercheArticle(code)) return false;
+        const double due =
+            c.field(QStringLiteral("QteCmd")).asFloat() - c.field(QStringLiteral("QteREcu")).asFloat();
+        const double q = part >= 1 ? due : std::max(1.0, std::floor(due * part));
+        if (dm_.EntreeArticle(dm_.TableArticle.field(QStringLiteral("PRIX_ACHAT")).asFloat(), q)) {
+            dm_.TableArticle.cancel();
+            return false;
+        }
+        dm_.EcritHistorique(QStringLiteral("Entrée"), false, TDataModuleBramVale::ModeImputationChoisie, q);
+        if (q >= due) {
+            c.deleteRecord();
+        } else {
+            c.edit();
+            c.field(QStringLiteral("QteREcu")).setAsFloat(c.field(QStringLiteral("QteREcu")).asFloat() + q);
+            c.field(QStringLiteral("DateRecu")).setAsDate(jour);
+            c.post();
+        }
+        return true;
+    }
+
+    PresenterDemo presenter_;
+    store::UnitOfWork lot_;
+    TDataModuleBramVale dm_;
 };
 
 } // namespace
@@ -154,148 +331,60 @@ void ecritCatalogueDemo(const QString& dir, const QDate& aujourdhui) {
             if (r.chance(0.5)) imputs[i].push_back(arts[i].imputationsPossibles[k]);
     }
 
-    // Order lines: 30 articles at or under their safety stock; a third to send, a third sent,
-    // a third sent and partly received.
-    struct Ligne {
-        int article;
-        bool aEnvoyer;
-        QDate commande, recu;
-        double recue = 0;
-    };
-    std::vector<Ligne> lignes;
-    std::vector<Mouvement> histo;
-    for (int k = 0; k < 30; ++k) {
-        const int a = k * 10 + 3;
-        Article& art = arts[static_cast<std::size_t>(a)];
-        art.quantite = r.entre(0, static_cast<int>(art.stockSecu));
-        Ligne l{a, k % 3 == 0, {}, {}};
-        if (l.aEnvoyer) {
-            l.commande = aujourdhui.addDays(-r.entre(0, 5));
-        } else {
-            l.commande = aujourdhui.addDays(-r.entre(10, 45));
-            if (k % 3 == 2) {
-                l.recue = r.entre(1, std::max(1, static_cast<int>(art.qteCmd) - 1));
-                l.recu = l.commande.addDays(r.entre(3, 9));
-                histo.push_back({a, kEntree, l.recu, l.recue, QString()});
+    // The catalogue in one batch, ended before the days are played.
+    {
+        store::UnitOfWork u;
+        {
+            Remplisseur t(dir, tables::byHandle(QStringLiteral("TableArticle"))->fileName);
+            for (const Article& a : arts) {
+                t.ajoute({{"CODE_ARTICLE", a.code},
+                          {"LIEU", a.lieu},
+                          {"DESIGNATION", a.designation},
+                          {"UNITE_DEBIT", a.uniteDebit},
+                          {"QUANTITE", a.quantite},
+                          {"DATE_CREATION", a.creation},
+                          {"REFERENCE", a.reference},
+                          {"MARQUE", a.marque},
+                          {"FOURNISSEUR", a.fournisseur},
+                          {"Famille", a.famille},
+                          {"OBSOLETE", oui(a.obsolete)},
+                          {"DATE_INVENTAIRE", a.inventaire.isValid() ? QVariant(a.inventaire) : QVariant()},
+                          {"PRIX_STANDARD", monnaie(a.prixStandard)},
+                          {"IMPUTATION", a.imputation},
+                          {"PRIX_PONDERE", monnaie(a.prixPondere)},
+                          {"PRIX_ACHAT", monnaie(a.prixAchat)},
+                          {"TYPIQUE", oui(a.typique)},
+                          {"STOCK_SECU", a.stockSecu},
+                          {"QTE_CMD", a.qteCmd},
+                          {"TVA", a.tva},
+                          // The stored price before VAT, which sorting and filtering on it read.
+                          {"PRIX_HT", a.prixHT().toDouble()},
+                          {"JOKER", a.joker},
+                          {"SUBDIVISION", a.subdivision},
+                          {"COEFFICIENT", a.coefficient},
+                          {"UNIT_STOCK", a.uniteStock}});
             }
         }
-        lignes.push_back(l);
+        {
+            Remplisseur t(dir, "TableArtImput");
+            for (std::size_t i = 0; i < arts.size(); ++i)
+                for (std::size_t k = 0; k < imputs[i].size(); ++k)
+                    t.ajoute({{"Article", arts[i].code},
+                              {"Imputation", imputs[i][k]},
+                              {"ParDefaut", k == 0 ? QStringLiteral("Oui") : QStringLiteral("Non")}});
+        }
+        u.commit();
     }
 
-    // A year of movements.
-    while (histo.size() < 500) {
-        const int a = r.entre(0, kArticlesDemo - 1);
-        const Article& art = arts[static_cast<std::size_t>(a)];
-        const double tirage = r.reel();
-        const bool grand =
-            art.uniteStock == QLatin1String("METRE") || art.uniteStock == QLatin1String("LITRE");
-        Mouvement m{a, kSortie, aujourdhui.addDays(-r.entre(0, 364)), 0, QString()};
-        if (tirage < 0.6) {
-            m.quantite = grand ? r.entre(1, 25) : r.entre(1, 6);
-            m.imputation = r.parmi(imputs[static_cast<std::size_t>(a)]);
-        } else {
-            m.code = tirage < 0.9 ? kEntree : kEntreeHorsCommande;
-            m.quantite = tirage < 0.9 ? art.qteCmd : r.entre(1, 10);
-        }
-        histo.push_back(m);
-    }
-    std::stable_sort(histo.begin(), histo.end(),
-                     [](const Mouvement& x, const Mouvement& y) { return x.date < y.date; });
-    std::map<int, QDate> derniereSortie, derniereEntree;
-    for (const auto& m : histo)
-        (m.code == kSortie ? derniereSortie : derniereEntree)[m.article] = m.date;
-
-    store::UnitOfWork u;
-    {
-        Remplisseur t(dir, tables::byHandle(QStringLiteral("TableArticle"))->fileName);
-        for (std::size_t i = 0; i < arts.size(); ++i) {
-            const Article& a = arts[i];
-            const int n = static_cast<int>(i);
-            t.ajoute({{"CODE_ARTICLE", a.code},
-                      {"LIEU", a.lieu},
-                      {"DESIGNATION", a.designation},
-                      {"UNITE_DEBIT", a.uniteDebit},
-                      {"QUANTITE", a.quantite},
-                      {"DATE_CREATION", a.creation},
-                      {"REFERENCE", a.reference},
-                      {"MARQUE", a.marque},
-                      {"FOURNISSEUR", a.fournisseur},
-                      {"DATE_SORTIE", derniereSortie.count(n) ? derniereSortie[n] : QVariant()},
-                      {"DATE_RENTREE", derniereEntree.count(n) ? derniereEntree[n] : QVariant()},
-                      {"Famille", a.famille},
-                      {"OBSOLETE", oui(a.obsolete)},
-                      {"DATE_INVENTAIRE", a.inventaire.isValid() ? QVariant(a.inventaire) : QVariant()},
-                      {"PRIX_STANDARD", monnaie(a.prixStandard)},
-                      {"IMPUTATION", a.imputation},
-                      {"PRIX_PONDERE", monnaie(a.prixPondere)},
-                      {"PRIX_ACHAT", monnaie(a.prixAchat)},
-                      {"TYPIQUE", oui(a.typique)},
-                      {"STOCK_SECU", a.stockSecu},
-                      {"QTE_CMD", a.qteCmd},
-                      {"TVA", a.tva},
-                      // The stored price before VAT, which sorting and filtering on it read.
-                      {"PRIX_HT", a.prixHT().toDouble()},
-                      {"JOKER", a.joker},
-                      {"SUBDIVISION", a.subdivision},
-                      {"COEFFICIENT", a.coefficient},
-                      {"UNIT_STOCK", a.uniteStock}});
-        }
-    }
-    {
-        Remplisseur t(dir, "TableArtImput");
-        for (std::size_t i = 0; i < arts.size(); ++i)
-            for (std::size_t k = 0; k < imputs[i].size(); ++k)
-                t.ajoute({{"Article", arts[i].code},
-                          {"Imputation", imputs[i][k]},
-                          {"ParDefaut", k == 0 ? QStringLiteral("Oui") : QStringLiteral("Non")}});
-    }
-    {
-        Remplisseur t(dir, "TableEnCours");
-        for (const Ligne& l : lignes) {
-            const Article& a = arts[static_cast<std::size_t>(l.article)];
-            // A line to send keeps the table's default state, as new lines do in the program.
-            t.ajoute({{"Article", a.code},
-                      {"QteCmd", a.qteCmd},
-                      {"QteREcu", l.recue},
-                      {"DateCmd", l.commande},
-                      {"DateRecu", l.recu.isValid() ? QVariant(l.recu) : QVariant()},
-                      {"Fournisseur", a.fournisseur},
-                      {"Cmd_a_Envoyer", l.aEnvoyer ? QVariant() : QVariant(QStringLiteral("NON"))},
-                      {"Prix", monnaie(a.prixAchat)}});
-        }
-    }
-    {
-        Remplisseur t(dir, "TableListEtiq");
-        for (const Ligne& l : lignes)
-            if (l.recu.isValid())
-                t.ajoute({{"ARTICLE", arts[static_cast<std::size_t>(l.article)].code},
-                          {"QteEtiq", r.entre(1, 4)},
-                          {"ReCom", r.chance(0.5) ? QVariant(r.parmi(recommandations())) : QVariant()}});
-    }
-    {
-        Remplisseur t(dir, "TableHistorique");
-        for (const Mouvement& m : histo) {
-            const Article& a = arts[static_cast<std::size_t>(m.article)];
-            t.ajoute({{"Code_article", a.code},
-                      {"Lieu", a.lieu},
-                      {"Imputation", m.imputation},
-                      {"Famille", a.famille},
-                      {"Fournisseur", a.fournisseur},
-                      {"Mouvement", QString::fromUtf8(m.code)},
-                      {"Date_Mouvement", m.date},
-                      {"Quantite", m.quantite},
-                      {"Joker", a.joker},
-                      {"Designation", a.designation},
-                      {"Prix_achat", monnaie(a.prixAchat)},
-                      {"Prix_standard", monnaie(a.prixStandard)},
-                      {"Prix_HT", monnaie(a.prixHT())},
-                      {"Subdivision", a.subdivision},
-                      {"Coefficient", a.coefficient},
-                      {"Reference", a.reference},
-                      {"Prix_Pondere", monnaie(a.prixPondere)}});
-        }
-    }
-    u.commit();
+    // The year of movements goes through the stock rules, as the store keeper's days would:
+    // exits that reach the safety stock write order lines, the lines are sent, received and
+    // labelled, and every movement writes its history record.
+    Journee journee(dir);
+    std::vector<int> recus;
+    journee.anneeAuHasard(r, arts, imputs, aujourdhui);
+    journee.commandesEnCours(r, arts, aujourdhui, recus);
+    journee.etiquettes(r, arts, recus);
+    journee.termine();
 }
 
 } // namespace demo
