@@ -4,6 +4,7 @@
 // BRAMVALE_BENCH_DIR names a folder made by "bramvale-data create DIR --articles 1000000
 // --history 2000000"; without it a folder of 100,000 articles is made once in a temporary folder.
 // The edit benchmarks run twice, +1 then -1, so the folder is left as it was.
+#include "bench/support/Plancher.h"
 #include "core/data/TablesBramvale.h"
 #include "core/store/Table.h"
 #include "core/store/TableFile.h"
@@ -66,41 +67,9 @@ void litChamps(store::Table& t, double& somme) {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
 // The floor: a raw SQLite connection on the same file, set up as the store sets up its own.
-
-class Base {
-public:
-    explicit Base(const store::TableDef& def) {
-        const QString path = store::TableFile::find(dossier(), def.fileName);
-        // Single-threaded like the store's connections, so neither pays for SQLite's mutexes.
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-        exec("PRAGMA journal_mode=DELETE");
-        exec("PRAGMA synchronous=FULL");
-        exec("PRAGMA cache_size=-16000");
-    }
-    ~Base() {
-        for (auto* st : statements_)
-            sqlite3_finalize(st);
-        sqlite3_close(db_);
-    }
-    void exec(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-    }
-    sqlite3_stmt* prepare(const QString& sql) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-        statements_.push_back(st);
-        return st;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    std::vector<sqlite3_stmt*> statements_;
+struct Base : bench::Plancher {
+    explicit Base(const store::TableDef& def) : Plancher(store::TableFile::find(dossier(), def.fileName)) {}
 };
 
 QString colonnes(const store::TableDef& def) {

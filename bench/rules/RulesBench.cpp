@@ -1,0 +1,162 @@
+// The stock rules on a large data folder: 10,000 exits, each durable, beside the floor of the
+// same UPDATE and INSERT statements; the price walk over every article; a history walk with the
+// group totals.
+//
+// BRAMVALE_BENCH_DIR names a folder made by "bramvale-data create DIR --articles 100000
+// --history 1000000"; without it one is made once in a temporary folder. The exits take stock
+// from one article, which is given enough stock first.
+#include "bench/support/Plancher.h"
+#include "core/data/TDataModuleBramVale.h"
+#include "core/data/TablesBramvale.h"
+#include "core/store/TableFile.h"
+#include "shared/Regional.h"
+#include "tools/bramvale-data/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// BRAMVALE_BENCH_SORTIES runs fewer exits, to look at one closely.
+const int kSorties = qEnvironmentVariableIsSet("BRAMVALE_BENCH_SORTIES")
+                         ? qEnvironmentVariableIntValue("BRAMVALE_BENCH_SORTIES")
+                         : 10000;
+
+QString dossier() {
+    static const QString dir = [] {
+        const QString env = qEnvironmentVariable("BRAMVALE_BENCH_DIR");
+        if (!env.isEmpty()) return env;
+        static QTemporaryDir tmp;
+        demo::Contenu c;
+        c.genre = demo::Contenu::Genre::Volume;
+        c.articles = 100000;
+        c.historique = 1000000;
+        demo::creeDossier(tmp.path(), c);
+        return tmp.path();
+    }();
+    return dir;
+}
+
+// A program folder pointing at the data folder, and a connection file of its own.
+TDataModuleBramVale& module() {
+    static QTemporaryDir programme;
+    static std::unique_ptr<TDataModuleBramVale> dm = [] {
+        qputenv("XDG_CONFIG_HOME", (programme.path() + QStringLiteral("/config")).toLocal8Bit());
+        QFile f(programme.path() + QStringLiteral("/Config.ini"));
+        f.open(QIODevice::WriteOnly);
+        f.write(("[DIRECTORY]\r\nDataSource=" + dossier() + "\r\n").toLocal8Bit());
+        f.close();
+        return std::make_unique<TDataModuleBramVale>(programme.path());
+    }();
+    return *dm;
+}
+
+void stockSuffisant(TDataModuleBramVale& dm) {
+    dm.TableArticle.first();
+    dm.TableArticle.edit();
+    dm.TableArticle.field(QStringLiteral("QUANTITE")).setAsFloat(1e6);
+    dm.TableArticle.post();
+}
+
+void BM_Regles_Sorties10000(benchmark::State& state) {
+    TDataModuleBramVale& dm = module();
+    stockSuffisant(dm);
+    for (auto _ : state) {
+        for (int i = 0; i < kSorties; ++i) {
+            dm.SortieArticle(QStringLiteral("1"));
+            dm.EcritHistorique(QStringLiteral("Sortie"), false, TDataModuleBramVale::ModeImputationChoisie,
+                               1);
+        }
+    }
+    state.counters["sorties/s"] = benchmark::Counter(kSorties, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Regles_Sorties10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The same writes as plain statements, one durable transaction per file and exit, as the exits
+// make them: the article's quantity and date, then the history record.
+void BM_Plancher_Sorties10000(benchmark::State& state) {
+    const auto* art = tables::byHandle(QStringLiteral("TableArticle"));
+    const auto* hist = tables::byHandle(QStringLiteral("TableHistorique"));
+    bench::Plancher articles(store::TableFile::find(dossier(), art->fileName));
+    bench::Plancher historique(store::TableFile::find(dossier(), hist->fileName));
+    sqlite3_stmt* maj =
+        articles.prepare(QStringLiteral("UPDATE records SET QUANTITE=QUANTITE-?, DATE_SORTIE=? WHERE "
+                                        "rowid=(SELECT min(rowid) FROM records)"));
+    QStringList colonnes, places;
+    for (const char* c : {"Code_article", "Lieu", "Imputation", "Famille", "Fournisseur", "Mouvement",
+                          "Date_Mouvement", "Quantite", "Prix_Pondere", "Joker", "Designation", "Reference",
+                          "Prix_achat", "Prix_standard", "Prix_HT", "Subdivision", "Coefficient"}) {
+        colonnes << QStringLiteral("\"%1\"").arg(QString::fromLatin1(c));
+        places << QStringLiteral("?");
+    }
+    sqlite3_stmt* ajout =
+        historique.prepare(QStringLiteral("INSERT INTO records(%1) VALUES(%2)")
+                               .arg(colonnes.join(QLatin1Char(',')), places.join(QLatin1Char(','))));
+    const QByteArray jour = QDate::currentDate().toString(Qt::ISODate).toUtf8();
+    for (auto _ : state) {
+        for (int i = 0; i < kSorties; ++i) {
+            sqlite3_bind_double(maj, 1, 1.0);
+            sqlite3_bind_text(maj, 2, jour.constData(), -1, SQLITE_STATIC);
+            sqlite3_step(maj);
+            sqlite3_reset(maj);
+            int n = 1;
+            for (const char* t : {"A000001", "B02", "", "FORETS", "WURTH", "Sortie"})
+                sqlite3_bind_text(ajout, n++, t, -1, SQLITE_STATIC);
+            sqlite3_bind_text(ajout, n++, jour.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_double(ajout, n++, 1.0);
+            sqlite3_bind_int64(ajout, n++, 25000);
+            for (const char* t : {"", "Foret HSS 8 mm", "DIN338-8"})
+                sqlite3_bind_text(ajout, n++, t, -1, SQLITE_STATIC);
+            for (int k = 0; k < 3; ++k)
+                sqlite3_bind_int64(ajout, n++, 31000);
+            sqlite3_bind_double(ajout, n++, 1.0);
+            sqlite3_bind_double(ajout, n++, 1.0);
+            sqlite3_step(ajout);
+            sqlite3_reset(ajout);
+        }
+    }
+    state.counters["sorties/s"] = benchmark::Counter(kSorties, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Plancher_Sorties10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_Regles_RecalculePrixHT(benchmark::State& state) {
+    TDataModuleBramVale& dm = module();
+    for (auto _ : state)
+        dm.RecalculePrixHT(0);
+}
+BENCHMARK(BM_Regles_RecalculePrixHT)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_Regles_ParcoursHistoriqueTotaux(benchmark::State& state) {
+    TDataModuleBramVale& dm = module();
+    dm.TriHistorique(QStringLiteral("Code_article"));
+    dm.TypePrixHistorique = 2;
+    std::int64_t lignes = 0;
+    for (auto _ : state) {
+        dm.RemiseAZeroTotauxHistorique();
+        store::Table& h = dm.TableHistorique;
+        for (h.first(); !h.eof(); h.next())
+            ++lignes;
+        benchmark::DoNotOptimize(dm.TotauxHisto);
+    }
+    state.counters["lignes/s"] = benchmark::Counter(static_cast<double>(lignes), benchmark::Counter::kIsRate);
+    dm.SupprimeIndexHistorique();
+}
+BENCHMARK(BM_Regles_ParcoursHistoriqueTotaux)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    regional::pinLocale(QStringLiteral("fr_FR"));
+    benchmark::Initialize(&argc, argv);
+    dossier();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
