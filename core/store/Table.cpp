@@ -321,6 +321,7 @@ void Table::close() {
     conn_.reset();
     viewValid_ = false;
     lazyFirst_ = false;
+    lazyPlaced_ = false;
     notify(Event::DataSetChanged);
     notifyDetails();
 }
@@ -642,6 +643,7 @@ void Table::invalidateView() {
     viewValid_ = false;
     positionMapValid_ = false;
     lazyFirst_ = false;
+    lazyPlaced_ = false;
     block_.reset();
 }
 
@@ -703,8 +705,9 @@ void Table::computeView() {
     block_.reset();
     seenEpoch_ = conn_->epoch();
     if (lazyFirst_) {
-        // The cursor was on the first record, found alone: it keeps its record.
+        // The cursor was on one record, found alone: it keeps its record.
         lazyFirst_ = false;
+        lazyPlaced_ = false;
         const int p = positionOf(lazyRow);
         pos_ = p >= 0 ? p : (rows_.empty() ? -1 : 0);
         if (p < 0 && !buffered_) loadCurrent();
@@ -864,6 +867,7 @@ void Table::firstLazily() {
     currentRow_ = row;
     pos_ = row ? 0 : -1;
     lazyFirst_ = row != 0;
+    lazyPlaced_ = false;
     viewValid_ = row == 0; // an empty view is complete
     reloadCurrent();
     afterMove();
@@ -921,7 +925,7 @@ int Table::recordCount() {
 int Table::recNo() {
     requireOpen();
     if (state_ == State::Insert) return 0;
-    if (!lazyFirst_) ensureView();
+    if (!lazyFirst_ || lazyPlaced_) ensureView();
     return pos_ < 0 ? 0 : pos_ + 1;
 }
 
@@ -1512,6 +1516,19 @@ bool Table::passesView(std::int64_t rowid) {
 }
 
 void Table::placeAfterWrite(std::int64_t rowid, bool isNew) {
+    if (!viewValid_ && passesView(rowid)) {
+        // The handle stays on the record without building its view: a history that only receives
+        // new records never reads its million row ids. The view, and the record's place in it,
+        // are made by the first move that needs them.
+        invalidateView();
+        currentRow_ = rowid;
+        pos_ = 0;
+        lazyFirst_ = true;
+        lazyPlaced_ = true;
+        reloadCurrent();
+        bof_ = eof_ = false;
+        return;
+    }
     if (!viewValid_) {
         // Built now, the view comes from the file, which already holds the record in its place.
         const int oldPos = pos_;

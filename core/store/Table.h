@@ -321,6 +321,7 @@ private:
     bool positionMapValid_ = false;
     // Only the first record is known (a LIMIT 1 query): the row-id list waits for a real need.
     bool lazyFirst_ = false;
+    bool lazyPlaced_ = false; // the record known alone is not the first: its place is unknown
     std::uint64_t seenEpoch_ = 0;
     std::int64_t seenDataVersion_ = 0;
     std::shared_ptr<Block> block_;

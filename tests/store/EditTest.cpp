@@ -3,6 +3,8 @@
 #include "core/store/Connection.h"
 #include "core/store/UnitOfWork.h"
 
+#include <functional>
+
 TEST_F(StoreTest, NewRecordTakesDefaultsAndWidthsAreEnforced) {
     auto t = openParts();
     t->insert();
@@ -253,4 +255,40 @@ TEST_F(StoreTest, RecordsPostedBeforeTheViewIsBuiltAreCountedOnce) {
     v->post();
     EXPECT_EQ(v->field("QTE").asFloat(), 42);
     EXPECT_EQ(v->recordCount(), 6);
+}
+
+// A record added to a handle whose view was never built is placed without reading the view;
+// the first move that needs its place finds it where the order puts it.
+TEST_F(StoreTest, NewRecordOnAnUnbuiltViewFindsItsPlaceOnTheFirstMove) {
+    {
+        auto t = openParts();
+        addSample(*t);
+    }
+    struct Cas {
+        const char* nom;
+        std::function<void(Table&)> bouge;
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {"recNo", [](Table& t) { EXPECT_EQ(t.recNo(), 4); }, QStringLiteral("B15")},
+        {"prior", [](Table& t) { t.prior(); }, QStringLiteral("B10")},
+        {"next", [](Table& t) { t.next(); }, QStringLiteral("C30")},
+        {"count", [](Table& t) { EXPECT_EQ(t.recordCount(), 6); }, QStringLiteral("B15")},
+    };
+    for (const Cas& c : cas) {
+        auto t = openParts(); // the view is not built: only the first record is known
+        t->append();
+        t->field("CODE").setAsString(QStringLiteral("B15"));
+        t->field("LIEU").setAsString(QStringLiteral("A1"));
+        t->field("QTE").setAsFloat(1);
+        t->field("PRIX").setAsFloat(1);
+        t->post();
+        EXPECT_EQ(t->field("CODE").asString(), QStringLiteral("B15"));
+        EXPECT_FALSE(t->eof());
+        c.bouge(*t);
+        EXPECT_EQ(t->field("CODE").asString(), c.attendu) << c.nom;
+        // Back on the new record, which goes again for the next case.
+        ASSERT_TRUE(t->findKey({QStringLiteral("B15")}));
+        t->deleteRecord();
+    }
 }
