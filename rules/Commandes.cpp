@@ -239,6 +239,19 @@ void TDataModuleBramVale::SansFiltreCommandes() {
     }
 }
 
+bool TDataModuleBramVale::CommandesEnEtat(const QString& etat) {
+    try {
+        // A handle of its own: the windows' view of the order table is left alone.
+        Table lignes(*tables::byHandle(QStringLiteral("TableEnCours")));
+        lignes.setFolder(TableEnCours.folder());
+        lignes.setAccess(Table::Access::ReadOnly);
+        lignes.open();
+        return lignes.locate(QStringLiteral("Cmd_a_Envoyer"), {etat});
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
 bool TDataModuleBramVale::VueCommandesVide() {
     try {
         return !TableEnCours.isOpen() || TableEnCours.isEmpty();

@@ -3,6 +3,7 @@
 #include "core/app/Fenetres.h"
 #include "core/app/TFormPrincipale.h"
 #include "core/app/TOuvert_Form.h"
+#include "core/appearance/Apparence.h"
 #include "core/data/TDataModuleBramVale.h"
 #include "core/shell/EtatProgramme.h"
 #include "shared/gui/QtPresenter.h"
@@ -44,6 +45,8 @@ std::unique_ptr<Session> Demarrage::lance() {
         e.droits = users::chargeDroits(programDir_, *nom);
     }
 
+    // Colours, zoom and menu style, for every window from here on.
+    apparence::Apparence::instance().charge(programDir_);
     auto session = std::make_unique<Session>();
     session->data = std::make_unique<TDataModuleBramVale>(programDir_);
     enregistreFenetres(*session->data);

@@ -1,6 +1,7 @@
 #include "core/app/TFormPrincipale.h"
 
 #include "core/app/TAboutBox.h"
+#include "core/appearance/Apparence.h"
 #include "core/data/TDataModuleBramVale.h"
 #include "core/settings/BramvaleOptions.h"
 #include "core/settings/ColorIni.h"
@@ -429,9 +430,8 @@ QMdiSubWindow* TFormPrincipale::ajouteFenetreFille(QWidget* fenetre) {
 
 void TFormPrincipale::echelle(QWidget* fenetre) {
     // The one place where the zoom of the appearance options applies: to this window when it is
-    // created and to every child window as it opens. Until the appearance module is connected
-    // here, windows keep their designed size (zoom 100).
-    Q_UNUSED(fenetre);
+    // created and to every child window as it opens.
+    apparence::appliqueZoom(fenetre);
 }
 
 bool TFormPrincipale::fermeFenetresFilles() {
@@ -448,6 +448,8 @@ bool TFormPrincipale::fermeFenetresFilles() {
 // ---- Rules ---------------------------------------------------------------------------------
 
 void TFormPrincipale::appliqueRegles() {
+    // Whether sent order lines await reception is the order rules' to say.
+    etat().arrivage = data_.Arrivage;
     const shell::EtatProgramme& e = etat();
     const shell::RegistreCommandes& r = shell::commandes();
     const shell::Situation s{fillesOuvertes()};

@@ -185,6 +185,7 @@ void TDataModuleBramVale::ouvreTables() {
         }
     }
     tablesOuvertes_ = true;
+    Arrivage = CommandesEnEtat(QStringLiteral("NON"));
 }
 
 void TDataModuleBramVale::supprimeIndexSupplementaires(Table& t, const QStringList& garder) {

@@ -165,6 +165,9 @@ public:
     void LibereListeFournisseurs();
     QStringList ListeFournisseurs;
     bool Arrivage = false; // sent lines await reception
+    // Whether some order line is in that state ("OUI" to send, "NON" sent); read when the tables
+    // open, so the main window knows from the start.
+    bool CommandesEnEtat(const QString& etat);
     QString ResteCmdTexte = QStringLiteral("1");
     void TableEnCoursCalcFields(store::Table& t);
     void TableEnCoursAfterScroll(store::Table& t);

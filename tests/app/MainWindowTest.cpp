@@ -1,3 +1,4 @@
+#include "core/appearance/Apparence.h"
 #include "core/settings/ColorIni.h"
 #include "core/settings/VersionText.h"
 #include "core/shell/ReglesActivation.h"
@@ -235,7 +236,7 @@ TEST_F(MainWindowTest, RightsGreyTheirMenusItemsAndButtons) {
     for (const Cas& c : cas) {
         shell::etat().droits = {};
         shell::etat().droits.setRefuse(c.droit, true);
-        shell::etat().arrivage = true;
+        data->Arrivage = true; // sent lines await reception
         w.appliqueRegles();
         for (QAction* a : w.findChildren<QAction*>()) {
             const QString nom = a->menu() ? a->menu()->objectName() : a->objectName();
@@ -283,7 +284,7 @@ TEST_F(MainWindowTest, OpenWindowsAndArrivalsGreyTheirCommands) {
     TFormPrincipale& w = fenetre();
     EXPECT_FALSE(w.action(Commande::Reception)->isEnabled()); // no order line sent yet
     EXPECT_FALSE(w.bouton(Commande::Reception)->isEnabled());
-    shell::etat().arrivage = true;
+    data->Arrivage = true;
     shell::etat().marque(Fenetre::Etiquettes, true);
     shell::etat().marque(Fenetre::Image, true);
     // Any window becoming active applies the rules again.
@@ -480,3 +481,18 @@ TEST_F(MainWindowTest, BackgroundIsTheGradientOfColorIni) {
 }
 
 } // namespace
+
+// The zoom of the appearance options reaches every child window opened afterwards, fonts
+// included, and only once.
+TEST_F(MainWindowTest, ZoomReachesEveryNewChildWindow) {
+    TFormPrincipale& w = fenetre();
+    apparence::Apparence::instance().setZoom(120);
+    auto* fille = new QWidget;
+    fille->setMinimumSize(200, 100);
+    const double taille = fille->font().pointSizeF();
+    w.ajouteFenetreFille(fille);
+    EXPECT_EQ(fille->minimumSize(), QSize(240, 120));
+    EXPECT_DOUBLE_EQ(fille->font().pointSizeF(), taille * 1.2);
+    fille->parentWidget()->close();
+    apparence::Apparence::instance().setZoom(100);
+}

@@ -155,6 +155,11 @@ TEST_F(RulesTest, OrderViewsBySupplierAndState) {
     c.first();
     EXPECT_EQ(dm->ResteCmdTexte, QStringLiteral("2"));
     EXPECT_TRUE(presenter.shown.empty());
+    // The next start knows that sent lines await reception.
+    EXPECT_FALSE(dm->CommandesEnEtat(QStringLiteral("OUI")));
+    dm.reset();
+    dm = std::make_unique<TDataModuleBramVale>(folders.program);
+    EXPECT_TRUE(dm->Arrivage);
 }
 
 TEST_F(RulesTest, OrderFromTheNewOrderDialog) {
