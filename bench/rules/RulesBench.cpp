@@ -5,6 +5,7 @@
 // BRAMVALE_BENCH_DIR names a folder made by "bramvale-data create DIR --articles 100000
 // --history 1000000"; without it one is made once in a temporary folder. The exits take stock
 // from one article, which is given enough stock first.
+#include "bench/support/DossierBench.h"
 #include "bench/support/Plancher.h"
 #include "core/data/TDataModuleBramVale.h"
 #include "core/data/TablesBramvale.h"
@@ -29,18 +30,7 @@ const int kSorties = qEnvironmentVariableIsSet("BRAMVALE_BENCH_SORTIES")
                          : 10000;
 
 QString dossier() {
-    static const QString dir = [] {
-        const QString env = qEnvironmentVariable("BRAMVALE_BENCH_DIR");
-        if (!env.isEmpty()) return env;
-        static QTemporaryDir tmp;
-        demo::Contenu c;
-        c.genre = demo::Contenu::Genre::Volume;
-        c.articles = 100000;
-        c.historique = 1000000;
-        demo::creeDossier(tmp.path(), c);
-        return tmp.path();
-    }();
-    return dir;
+    return bench::dossierVolume(100000, 1000000);
 }
 
 // A program folder pointing at the data folder, and a connection file of its own.

@@ -4,6 +4,7 @@
 // BRAMVALE_BENCH_DIR names a folder made by "bramvale-data create DIR --articles 1000000
 // --history 2000000"; without it a folder of 100,000 articles is made once in a temporary folder.
 // The edit benchmarks run twice, +1 then -1, so the folder is left as it was.
+#include "bench/support/DossierBench.h"
 #include "bench/support/Plancher.h"
 #include "core/data/TablesBramvale.h"
 #include "core/store/Table.h"
@@ -33,18 +34,7 @@ const char* const kLieu = "B02";
 constexpr int kEditions = 100000;
 
 QString dossier() {
-    static const QString dir = [] {
-        const QString env = qEnvironmentVariable("BRAMVALE_BENCH_DIR");
-        if (!env.isEmpty()) return env;
-        static QTemporaryDir tmp;
-        demo::Contenu c;
-        c.genre = demo::Contenu::Genre::Volume;
-        c.articles = 100000;
-        c.historique = 200000;
-        demo::creeDossier(tmp.path(), c);
-        return tmp.path();
-    }();
-    return dir;
+    return bench::dossierVolume(100000, 200000);
 }
 
 const store::TableDef& articleDef() {

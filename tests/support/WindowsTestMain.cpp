@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-// Window tests need a QApplication; regional settings pinned to French.
+// Window tests need a QApplication; they run offscreen, also when CTest lists the cases at build
+// time, with the regional settings pinned to French.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     regional::pinLocale(QStringLiteral("fr_FR"));
     ::testing::InitGoogleTest(&argc, argv);
