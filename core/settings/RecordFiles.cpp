@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <array>
 #include <memory>
@@ -64,11 +63,17 @@ void ecrireFichiers(const std::vector<std::pair<QString, QByteArray>>& fichiers)
         if (!out->commit()) throw ErreurFichier(messageEcriture(out->fileName()), out->fileName());
 }
 
+// Byte by byte, little-endian, inside the record's bounds.
 void poserEntier(QByteArray& b, qsizetype at, qint32 v) {
-    qToLittleEndian<qint32>(v, b.data() + at);
+    const auto u = static_cast<quint32>(v);
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 qint32 prendreEntier(const QByteArray& b, qsizetype at) {
-    return qFromLittleEndian<qint32>(b.constData() + at);
+    quint32 u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= quint32(static_cast<unsigned char>(b.at(at + i))) << (8 * i);
+    return static_cast<qint32>(u);
 }
 
 } // namespace
