@@ -33,6 +33,9 @@ constexpr int kEssais = 3;
 bool TDataModuleBramVale::changeArticle(const std::function<bool()>& travail) {
     if (TableArticle.state() == Table::State::Browse && TableArticle.isEmpty())
         throw StoreError(StoreError::Kind::NoRecord, QStringLiteral("Aucun article n'est sélectionné."));
+    // A record the caller is already editing holds changes of its own: it is not tried again,
+    // since a second attempt could not tell them from this one's.
+    const bool repris = TableArticle.state() == Table::State::Browse;
     for (int essai = 1;; ++essai) {
         try {
             store::UnitOfWork unite;
@@ -43,7 +46,10 @@ bool TDataModuleBramVale::changeArticle(const std::function<bool()>& travail) {
             unite.commit();
             return true;
         } catch (const StoreError& e) {
-            if (e.kind() != StoreError::Kind::Busy || essai >= kEssais || store::UnitOfWork::active()) throw;
+            if (e.kind() != StoreError::Kind::Busy || essai >= kEssais || !repris ||
+                store::UnitOfWork::active())
+                throw;
+            TableArticle.cancel(); // the next attempt starts again from the file
         }
     }
 }
