@@ -3,6 +3,7 @@
 
 #include "admin/FiltreNumeroPlus.h"
 #include "shared/Presenter.h"
+#include "shared/gui/ToucheSaisie.h"
 #include "shared/login/ValidateurMajuscules.h"
 #include "shared/settings/IniFile.h"
 #include "shared/users/AdminOpt.h"
@@ -183,22 +184,10 @@ void TFormAdmin::CheckBoxVoirAdminClick(bool voir) {
 }
 
 bool TFormAdmin::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->EditNumero && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        switch (k->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Escape:
-        case Qt::Key_Delete:
-            return false;
-        default:
-            break;
-        }
-        const QString t = k->text();
-        if (t.isEmpty()) return false; // arrows, Home, End...: no character
-        const QString message = admin::filtreNumeroPlus(t.at(0));
+    if (watched == ui->EditNumero) {
+        const std::optional<QChar> c = toucheSaisie(event);
+        if (!c) return false;
+        const QString message = admin::filtreNumeroPlus(*c);
         if (message.isEmpty()) return false;
         MessageErreur(message);
         return true;

@@ -8,6 +8,7 @@
 #include "shared/Presenter.h"
 #include "shared/Regional.h"
 #include "shared/countfile/Extended.h"
+#include "shared/gui/ToucheSaisie.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -307,23 +308,10 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        (watched == ui->EditQte || watched == ui->EditQteDef || watched == ui->EditQteAbsolue)) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        switch (k->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Escape:
-        case Qt::Key_Delete:
-            return false;
-        default:
-            break;
-        }
-        const QString t = k->text();
-        if (t.isEmpty()) return false; // arrows, Home, End...: no character
-        const char16_t c = t.at(0).unicode();
+    if (watched == ui->EditQte || watched == ui->EditQteDef || watched == ui->EditQteAbsolue) {
+        const std::optional<QChar> touche = toucheSaisie(event);
+        if (!touche) return false;
+        const char16_t c = touche->unicode();
         if ((c >= '0' && c <= '9') || c == '.' || c == 0x08 || c == 21 || c == 24) return false;
         MessageErreur(QStringLiteral("Erreur de saisie"));
         return true;
