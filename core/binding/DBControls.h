@@ -12,63 +12,55 @@
 // the user types into the record buffer, putting the handle in edit mode.
 namespace binding {
 
-// A single-line edit bound to a field: the text is written into the buffer as it is typed,
-// and once more, with a message when it does not convert, when editing finishes.
-class DBEdit : public QLineEdit {
-    Q_OBJECT
+// What every field-bound control offers: the data source and field it shows, and whether it
+// may change it.
+class ChampLie {
 public:
-    explicit DBEdit(QWidget* parent = nullptr);
-
     void setDataSource(DataSource* source) { link_.setDataSource(source); }
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& field) { link_.setFieldName(field); }
     const QString& dataField() const { return link_.fieldName(); }
     void setFieldReadOnly(bool on) { link_.setReadOnly(on); }
     FieldLink& link() { return link_; }
+
+protected:
+    FieldLink link_;
+};
+
+// A single-line edit bound to a field: the text is written into the buffer as it is typed,
+// and once more, with a message when it does not convert, when editing finishes.
+class DBEdit : public QLineEdit, public ChampLie {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget* parent = nullptr);
 
 private:
     void loadField();
     void flushField();
 
-    FieldLink link_;
     bool loading_ = false;
     bool typed_ = false; // typed since the field was shown
 };
 
 // A memo bound to a field; each change of the text is written into the buffer.
-class DBMemo : public QPlainTextEdit {
+class DBMemo : public QPlainTextEdit, public ChampLie {
     Q_OBJECT
 public:
     explicit DBMemo(QWidget* parent = nullptr);
 
-    void setDataSource(DataSource* source) { link_.setDataSource(source); }
-    DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& field) { link_.setFieldName(field); }
-    const QString& dataField() const { return link_.fieldName(); }
-    void setFieldReadOnly(bool on) { link_.setReadOnly(on); }
-    FieldLink& link() { return link_; }
-
 private:
     void loadField();
 
-    FieldLink link_;
     bool loading_ = false;
 };
 
 // A combo box of fixed items bound to a text field: the item chosen is the field's text. When
 // editable, what is typed is written as in DBEdit. One notch of the mouse wheel acts as one
 // arrow key: towards the user, the next item.
-class DBComboBox : public QComboBox {
+class DBComboBox : public QComboBox, public ChampLie {
     Q_OBJECT
 public:
     explicit DBComboBox(QWidget* parent = nullptr);
-
-    void setDataSource(DataSource* source) { link_.setDataSource(source); }
-    DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& field) { link_.setFieldName(field); }
-    const QString& dataField() const { return link_.fieldName(); }
-    void setFieldReadOnly(bool on) { link_.setReadOnly(on); }
-    FieldLink& link() { return link_; }
 
 protected:
     void wheelEvent(QWheelEvent* e) override;
@@ -78,7 +70,6 @@ private:
     void chosen(int index);
     void flushField();
 
-    FieldLink link_;
     bool loading_ = false;
     bool typed_ = false;
     int wheelRest_ = 0;
@@ -87,17 +78,10 @@ private:
 // A combo box bound to a field whose value is the key of another table: it lists one field of
 // that table (the list field) and writes the key field of the chosen record. The mouse wheel
 // acts as in DBComboBox.
-class DBLookupComboBox : public QComboBox {
+class DBLookupComboBox : public QComboBox, public ChampLie {
     Q_OBJECT
 public:
     explicit DBLookupComboBox(QWidget* parent = nullptr);
-
-    void setDataSource(DataSource* source) { link_.setDataSource(source); }
-    DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& field) { link_.setFieldName(field); }
-    const QString& dataField() const { return link_.fieldName(); }
-    void setFieldReadOnly(bool on) { link_.setReadOnly(on); }
-    FieldLink& link() { return link_; }
 
     // The table listed, its key field (written into the data field) and the field shown.
     void setListSource(store::Table* list, const QString& keyField, const QString& listField);
@@ -112,7 +96,6 @@ private:
     void loadField();
     void chosen(int index);
 
-    FieldLink link_;
     TableModel* list_ = nullptr;
     QString keyField_, listField_;
     bool loading_ = false;
@@ -121,17 +104,10 @@ private:
 
 // A check box bound to a field: checked when the field holds the checked value (compared
 // without regard to case), and writing one of the two values when clicked.
-class DBCheckBox : public QCheckBox {
+class DBCheckBox : public QCheckBox, public ChampLie {
     Q_OBJECT
 public:
     explicit DBCheckBox(QWidget* parent = nullptr);
-
-    void setDataSource(DataSource* source) { link_.setDataSource(source); }
-    DataSource* dataSource() const { return link_.dataSource(); }
-    void setDataField(const QString& field) { link_.setFieldName(field); }
-    const QString& dataField() const { return link_.fieldName(); }
-    void setFieldReadOnly(bool on) { link_.setReadOnly(on); }
-    FieldLink& link() { return link_; }
 
     void setValueChecked(const QString& v) { valueChecked_ = v; }
     void setValueUnchecked(const QString& v) { valueUnchecked_ = v; }
@@ -141,7 +117,6 @@ public:
 private:
     void loadField();
 
-    FieldLink link_;
     QString valueChecked_ = QStringLiteral("True");
     QString valueUnchecked_ = QStringLiteral("False");
     bool loading_ = false;
