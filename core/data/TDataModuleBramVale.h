@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/report/SourceEtat.h"
+#include "core/settings/RecordFiles.h"
 #include "core/store/Table.h"
 
 #include <QDate>
@@ -225,6 +227,38 @@ public:
     QString AncienCodeParDefaut, AncienneImputationParDefaut;
     // The order of the pairs that the shared article-imputation window uses.
     QString IndexArtImputFenetre = QStringLiteral("Article");
+
+    // ---- Report variables (rules/VariablesEtat.cpp) -------------------------------------------
+
+    // Window flags the variables depend on (the stock-state and article flags are above).
+    bool FenetreHistoriqueOuverte = false;
+    bool FenetreCommandesActive = false;
+    bool FenetreFactureOuverte = false;
+    bool FenetreImputationOuverte = false;
+    // The letterhead of orders and invoices, loaded by the windows that print them.
+    settings::OptCmd EnTete;
+    // Orders print: the purchase-price total of the orders printed and the order type text.
+    double TotalAchatCommandes = 0;
+    QString TypeCommande;
+    // Invoice window: its totals as it shows them, and the transcoding text.
+    QString TexteMontantTotalHT, TexteMontantTotalTTC, TexteMontantRemise, TexteMontantTVA;
+    QString Transcodage;
+    // The filter descriptions of the article window and of the stock-by-imputation window.
+    QString FiltreFenetreArticle, FiltreFenetreEtatStock;
+    // The VAT-table totals of the last invoice or orders calculation, and the invoice discount.
+    double MontantTotalHT = 0, MontantTotalTTC = 0, MontantTVA = 0, MontantRemise = 0;
+
+    // The value of a report variable (or of a `TableX."FIELD"` name the rules answer), when its
+    // group's condition holds now; false leaves the name to the engine.
+    bool frReport1GetValue(const QString& nom, QVariant& valeur);
+    // May replace the lines of a text object or the picture of a picture object.
+    void frReport1EnterRect(QStringList& lignes, report::ObjetImprime& objet);
+    // Every name frReport1GetValue may answer, whatever the windows open.
+    static const QStringList& NomsVariablesEtat();
+    // The line amounts, VAT breakdown and totals of the current invoice.
+    void CalculeTotauxFacture();
+    // Money as the regional settings write it, "Erreur" when it cannot be formatted.
+    static QString TexteMonnaie(double valeur);
 
 private:
     void prepareEtOuvre();
