@@ -11,6 +11,20 @@ bool formatConnu(const QString& format) {
     return connus.contains(format);
 }
 
+const QStringList& variablesMoteur() {
+    static const QStringList noms = {QStringLiteral("PAGE#"),  QStringLiteral("TOTALPAGES"),
+                                     QStringLiteral("DATE"),   QStringLiteral("HEURE"),
+                                     QStringLiteral("LIGNE#"), QStringLiteral("TITRE")};
+    return noms;
+}
+
+const QStringList& marqueursObjet() {
+    static const QStringList marqueurs = {QStringLiteral("[ImgLogo]"), QStringLiteral("[ImgArt]"),
+                                          QStringLiteral("[DesigImput]"), QStringLiteral("[TexteEnTete]"),
+                                          QStringLiteral("[TexteFin]")};
+    return marqueurs;
+}
+
 namespace {
 
 // `source."CHAMP"` or a plain name. A name with a dot but no quoted field is a variable

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -28,5 +29,13 @@ struct ErreurExpression {
 std::vector<Segment> analyseTexte(const QString& texte, ErreurExpression* erreur);
 
 bool formatConnu(const QString& format);
+
+// The variables the engine answers itself, after the program's: "PAGE#", "TOTALPAGES", "DATE",
+// "HEURE", "LIGNE#", "TITRE" (compared with regard to case).
+const QStringList& variablesMoteur();
+
+// The first lines of a text or picture object that mark it for the program ("[ImgLogo]",
+// "[ImgArt]", "[DesigImput]", "[TexteEnTete]", "[TexteFin]"): not expressions.
+const QStringList& marqueursObjet();
 
 } // namespace report

@@ -20,7 +20,8 @@ constexpr qint64 kTailleMax = 8 * 1024 * 1024;
 QByteArray ecritModele(const Modele& m);
 
 // Checks every binding, field and variable the template names against the source, and every
-// expression's syntax; raises ErreurEtat naming the template, the band and the object.
-void valideModele(const Modele& m, const SourceEtat& source);
+// expression's syntax; raises ErreurEtat naming the template, the band and the object. The
+// source is not const because looking a binding up is not.
+void valideModele(const Modele& m, SourceEtat& source);
 
 } // namespace report

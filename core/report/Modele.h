@@ -50,6 +50,8 @@ struct Objet {
     bool proportions = true;
     bool lisible = true;  // barcode: the text under the bars
     int ligneSource = 0;  // line of the file, for messages (0 when built in code)
+    // The same object wherever it was read from: ligneSource is left out.
+    bool operator==(const Objet& o) const;
 };
 
 struct Bande {
@@ -62,6 +64,8 @@ struct Bande {
     bool surPremierePage = true; // page header and footer
     bool etire = false;
     int ligneSource = 0;
+    // The same band wherever it was read from: ligneSource is left out.
+    bool operator==(const Bande& o) const;
 };
 
 struct FormatPage {
@@ -70,6 +74,7 @@ struct FormatPage {
     double margeGauche = 10, margeHaut = 10, margeDroite = 10, margeBas = 10;
     // The sheet in millimetres, orientation applied; an unknown size gives A4.
     QSizeF tailleMm() const;
+    bool operator==(const FormatPage&) const = default;
 };
 
 struct Modele {
@@ -79,7 +84,25 @@ struct Modele {
     FormatPage page;
     std::vector<Bande> bandes;
     QString fichier; // the file it was read from, for messages
+    // The same template wherever it was read from: fichier is left out.
+    bool operator==(const Modele& o) const {
+        return version == o.version && titre == o.titre && page == o.page && bandes == o.bandes;
+    }
 };
+
+inline bool Objet::operator==(const Objet& o) const {
+    return type == o.type && nom == o.nom && x == o.x && y == o.y && largeur == o.largeur &&
+           hauteur == o.hauteur && lignes == o.lignes && police == o.police && alignement == o.alignement &&
+           vertical == o.vertical && retour == o.retour && etire == o.etire && bordures == o.bordures &&
+           epaisseur == o.epaisseur && couleurTrait == o.couleurTrait && fond == o.fond && rayon == o.rayon &&
+           fichier == o.fichier && proportions == o.proportions && lisible == o.lisible;
+}
+
+inline bool Bande::operator==(const Bande& o) const {
+    return type == o.type && hauteur == o.hauteur && objets == o.objets && liaison == o.liaison &&
+           condition == o.condition && nouvellePage == o.nouvellePage &&
+           surPremierePage == o.surPremierePage && etire == o.etire;
+}
 
 // The band and object names used in messages ("bande 3 (donnees), objet 2").
 QString nomTypeBande(TypeBande t);
