@@ -436,9 +436,8 @@ private:
             const bool nombres = std::all_of(
                 a.begin(), a.end(), [](const QJsonValue& x) { return x.isDouble() && x.toDouble() >= 0; });
             if (!v.isArray() || a.size() != 4 || !nombres)
-                echec(ici,
-                      QStringLiteral(
-                          "les marges doivent être quatre nombres positifs : gauche, haut, droite et bas"));
+                echec(ici, QStringLiteral("les marges doivent être quatre nombres, zéro ou plus : gauche, "
+                                          "haut, droite et bas"));
             p.margeGauche = a.at(0).toDouble();
             p.margeHaut = a.at(1).toDouble();
             p.margeDroite = a.at(2).toDouble();
