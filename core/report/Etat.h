@@ -38,6 +38,11 @@ public:
     // Builds the pages of the loaded template; nullopt after a message on error.
     std::optional<PagesEtat> prepare(const std::function<bool(int)>& progression = {});
 
+    // The program's one report object, set up at start-up once the data module is open;
+    // nullptr before (and in tools that make their own).
+    static Etat* programme();
+    static void fixeProgramme(Etat* etat);
+
     // The folder of the shipped templates (beside the program); tests point it elsewhere.
     static QString dossierModelesFournis();
     static void fixeDossierModelesFournis(const QString& dossier);
@@ -48,8 +53,5 @@ private:
     Modele modele_;
     bool charge_ = false;
 };
-
-// The data module as a report's source: the bindings, the variables and the marked objects.
-class SourceBramvale;
 
 } // namespace report

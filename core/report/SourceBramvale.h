@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/report/SourceEtat.h"
+
+class TDataModuleBramVale;
+
+namespace report {
+
+// The data module as the source of every report: the thirteen bindings, every table handle
+// by its name, and the variables and marked objects of the stock rules.
+class SourceBramvale : public SourceEtat {
+public:
+    explicit SourceBramvale(TDataModuleBramVale& data) : data_(data) {}
+
+    store::Table* liaison(const QString& nom) override;
+    bool variableConnue(const QString& nom) const override;
+    bool valeur(const QString& nom, QVariant& valeur) override;
+    void entreObjet(ObjetImprime& objet) override;
+    QString dossierDonnees() const override;
+
+    // The handle behind a binding name ("frDBDataSetFourn" -> "TableFournisseur"); empty when
+    // the name is not a binding.
+    static QString tableDeLiaison(const QString& nom);
+
+private:
+    TDataModuleBramVale& data_;
+};
+
+} // namespace report

@@ -1,0 +1,94 @@
+#include "tools/bramvale-report/ContexteImpression.h"
+
+#include "core/data/TDataModuleBramVale.h"
+#include "core/settings/RecordFiles.h"
+
+#include <QFileInfo>
+
+namespace contexte {
+
+Fenetre depuisNom(const QString& nom, bool* ok) {
+    static const std::pair<const char*, Fenetre> noms[] = {
+        {"aucune", Fenetre::Aucune},         {"historique", Fenetre::Historique},
+        {"articles", Fenetre::Articles},     {"etatstock", Fenetre::EtatStock},
+        {"imputation", Fenetre::Imputation}, {"commandes", Fenetre::Commandes},
+        {"facture", Fenetre::Facture},       {"auto", Fenetre::Automatique},
+    };
+    for (const auto& [n, f] : noms)
+        if (nom == QLatin1String(n)) {
+            if (ok) *ok = true;
+            return f;
+        }
+    if (ok) *ok = false;
+    return Fenetre::Aucune;
+}
+
+Fenetre depuisModele(const QString& nomModele) {
+    const QString n = QFileInfo(QString(nomModele).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    auto commence = [&](const char* p) { return n.startsWith(QLatin1String(p), Qt::CaseInsensitive); };
+    if (commence("Hist")) return Fenetre::Historique;
+    if (commence("ListArt")) return Fenetre::Articles;
+    if (commence("EtatStk")) return Fenetre::EtatStock;
+    if (commence("Imputation")) return Fenetre::Imputation;
+    if (commence("Cde")) return Fenetre::Commandes;
+    if (commence("facture")) return Fenetre::Facture;
+    return Fenetre::Aucune;
+}
+
+namespace {
+
+// "HistPrix_achatStat.frf" -> "Prix_achat".
+QString colonneHistorique(const QString& nomModele) {
+    QString n = QFileInfo(QString(nomModele).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
+    if (n.startsWith(QLatin1String("Hist"))) n = n.mid(4);
+    if (n.endsWith(QLatin1String("Stat"))) n.chop(4);
+    return n;
+}
+
+} // namespace
+
+void prepare(TDataModuleBramVale& data, Fenetre f, const QString& nomModele) {
+    if (f == Fenetre::Automatique) f = depuisModele(nomModele);
+    switch (f) {
+    case Fenetre::Aucune:
+    case Fenetre::Automatique:
+        break;
+    case Fenetre::Historique: {
+        data.FenetreHistoriqueOuverte = true;
+        const QString colonne = colonneHistorique(nomModele);
+        if (data.TableHistorique.findField(colonne)) data.TriHistorique(colonne);
+        data.RemiseAZeroTotauxHistorique();
+        if (data.TypePrixHistorique < 1 || data.TypePrixHistorique > 4) data.TypePrixHistorique = 1;
+        break;
+    }
+    case Fenetre::Articles:
+    case Fenetre::EtatStock:
+        if (f == Fenetre::Articles) data.FenetreArticleOuverte = true;
+        else data.FenetreEtatStockOuverte = true;
+        data.TotauxValeurStock = {};
+        data.DernierCodeCompte.clear();
+        data.TableArticle.autoCalcFields = true;
+        data.TotauxActifs = true;
+        break;
+    case Fenetre::Imputation:
+        data.FenetreImputationOuverte = true;
+        break;
+    case Fenetre::Commandes:
+        data.FenetreCommandesActive = true;
+        data.EnTete = settings::lireOptCmd(data.dossierDonnees());
+        data.LienArticleCommande();
+        break;
+    case Fenetre::Facture:
+        data.FenetreFactureOuverte = true;
+        data.EnTete = settings::lireOptCmd(data.dossierDonnees());
+        data.LienArticleFacture();
+        data.CalculeTotauxFacture();
+        data.TexteMontantTotalHT = TDataModuleBramVale::TexteMonnaie(data.MontantTotalHT);
+        data.TexteMontantTotalTTC = TDataModuleBramVale::TexteMonnaie(data.MontantTotalTTC);
+        data.TexteMontantTVA = TDataModuleBramVale::TexteMonnaie(data.MontantTVA);
+        data.TexteMontantRemise = TDataModuleBramVale::TexteMonnaie(data.MontantRemise);
+        break;
+    }
+}
+
+} // namespace contexte
