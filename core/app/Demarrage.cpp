@@ -5,6 +5,8 @@
 #include "core/app/TOuvert_Form.h"
 #include "core/appearance/Apparence.h"
 #include "core/data/TDataModuleBramVale.h"
+#include "core/report/Etat.h"
+#include "core/report/SourceBramvale.h"
 #include "core/shell/EtatProgramme.h"
 #include "shared/gui/QtPresenter.h"
 #include "shared/gui/SingleInstance.h"
@@ -18,6 +20,9 @@ Session::Session() = default;
 
 Session::~Session() {
     fenetre.reset();
+    if (report::Etat::programme() == etat.get()) report::Etat::fixeProgramme(nullptr);
+    etat.reset();
+    sourceEtat.reset();
     data.reset();
 }
 
@@ -49,6 +54,9 @@ std::unique_ptr<Session> Demarrage::lance() {
     apparence::Apparence::instance().charge(programDir_);
     auto session = std::make_unique<Session>();
     session->data = std::make_unique<TDataModuleBramVale>(programDir_);
+    session->sourceEtat = std::make_unique<report::SourceBramvale>(*session->data);
+    session->etat = std::make_unique<report::Etat>(*session->sourceEtat);
+    report::Etat::fixeProgramme(session->etat.get());
     enregistreFenetres(*session->data);
     session->fenetre = std::make_unique<TFormPrincipale>(*session->data, programDir_);
     session->fenetre->montre();
