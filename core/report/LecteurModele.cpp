@@ -612,8 +612,8 @@ private:
         return p;
     }
 
-    // The order of bands: one data band, one detail band after a data band, no more group footers
-    // than group headers.
+    // The order of bands: data bands print one after another, each with at most one detail band
+    // after it; no more group footers than group headers.
     void verifieStructure(const Modele& m) {
         objet_ = -1;
         int donnees = -1, detail = -1, entetes = 0, pieds = 0;
@@ -625,27 +625,21 @@ private:
             typeBande_ = nomTypeBande(b.type);
             const QString chemin = QStringLiteral("/bandes/%1").arg(n);
             if (b.type == TypeBande::Donnees) {
-                if (donnees >= 0)
-                    echec(chemin,
-                          QStringLiteral("un modèle n'a qu'une bande de données, la bande %1 en est déjà une")
-                              .arg(donnees + 1));
                 donnees = n;
+                detail = -1;
             } else if (b.type == TypeBande::Detail) {
+                if (donnees < 0)
+                    echec(chemin, QStringLiteral("une bande de détail suit une bande de données (donnees)"));
                 if (detail >= 0)
                     echec(chemin,
-                          QStringLiteral("un modèle n'a qu'une bande de détail, la bande %1 en est déjà une")
+                          QStringLiteral("une bande de données n'a qu'une bande de détail, la bande %1 en est "
+                                         "déjà une")
                               .arg(detail + 1));
                 detail = n;
             } else if (b.type == TypeBande::PiedGroupe && ++pieds > entetes) {
                 echec(chemin, QStringLiteral("il y a plus de pieds de groupe (piedGroupe) que d'entêtes de "
                                              "groupe (enteteGroupe)"));
             }
-        }
-        if (detail >= 0 && donnees < 0) {
-            bande_ = detail;
-            typeBande_ = nomTypeBande(TypeBande::Detail);
-            echec(QStringLiteral("/bandes/%1").arg(detail),
-                  QStringLiteral("une bande de détail demande une bande de données (donnees)"));
         }
     }
 

@@ -127,12 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasFautif{"BordureInconnue",
                   remplace("\"texte\": \"x\"", "\"texte\": \"x\", \"bordures\": \"haut dessous\""),
                   "objet 2, ligne 11 : la bordure \"dessous\" est inconnue"},
-        CasFautif{
-            "DeuxBandesDeDonnees",
-            remplace("\"type\": \"titre\",", "\"type\": \"donnees\", \"liaison\": \"frDBDataSetFourn\","),
-            "bande 2 (donnees), ligne 9 : un modèle n'a qu'une bande de données, la bande 1 en est déjà une"},
+        CasFautif{"DeuxDetailsPourUneBandeDeDonnees",
+                  remplace("\"texte\": \"x\" } ] }\n",
+                           "\"texte\": \"x\" } ] },\n"
+                           "    { \"type\": \"detail\", \"hauteur\": 5, \"liaison\": \"frDBDataSetFourn\" },\n"
+                           "    { \"type\": \"detail\", \"hauteur\": 5, \"liaison\": \"frDBDataSetLieu\" }\n"),
+                  "bande 4 (detail), ligne 13 : une bande de données n'a qu'une bande de détail, la bande 3 en "
+                  "est déjà une"},
         CasFautif{"DetailSansDonnees", remplace("\"type\": \"donnees\"", "\"type\": \"detail\""),
-                  "bande 2 (detail), ligne 9 : une bande de détail demande une bande de données"},
+                  "bande 2 (detail), ligne 9 : une bande de détail suit une bande de données"},
         CasFautif{"LiaisonAbsente", remplace("\"liaison\": \"frDBDataSetArticle\", ", ""),
                   "bande 2 (donnees), ligne 9 : la bande n'a pas de liaison"},
         CasFautif{"LiaisonHorsDonnees",
@@ -143,6 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
         CasFautif{"PiedSansEntete", remplace("\"type\": \"titre\"", "\"type\": \"piedGroupe\""),
                   "bande 1 (piedGroupe), ligne 7 : il y a plus de pieds de groupe"}),
     [](const ::testing::TestParamInfo<CasFautif>& cas) { return std::string(cas.param.nom); });
+
+TEST(LecteurModele, LitPlusieursBandesDeDonneesAvecLeursDetails) {
+    const Modele m = lisModeleTexte(
+        remplace("\"texte\": \"x\" } ] }\n",
+                 "\"texte\": \"x\" } ] },\n"
+                 "    { \"type\": \"detail\", \"hauteur\": 5, \"liaison\": \"frDBDataSetFourn\" },\n"
+                 "    { \"type\": \"donnees\", \"hauteur\": 5, \"liaison\": \"frDBDataSetCalculTva\" },\n"
+                 "    { \"type\": \"detail\", \"hauteur\": 5, \"liaison\": \"frDBDataSetLieu\" }\n"),
+        kChemin);
+    ASSERT_EQ(m.bandes.size(), 5u);
+    EXPECT_EQ(m.bandes[3].type, TypeBande::Donnees);
+    EXPECT_EQ(m.bandes[4].liaison, QStringLiteral("frDBDataSetLieu"));
+}
 
 TEST(LecteurModele, NommeLeFichierAbsentOuTropGrand) {
     TempDir dossier;
