@@ -1,9 +1,17 @@
 #include "core/app/Fenetres.h"
 
 #include "core/appearance/TFormApparence.h"
+#include "core/data/TDataModuleBramVale.h"
+#include "core/report/Concepteur.h"
+#include "core/report/ErreurEtat.h"
+#include "core/report/LecteurModele.h"
+#include "core/report/gui/ImpressionEtat.h"
 #include "core/shell/Aide.h"
 #include "core/shell/Bureau.h"
 #include "core/shell/Commandes.h"
+#include "shared/Presenter.h"
+
+#include <QDir>
 
 // Each window module registers its commands here, one line each; the main window lights a
 // command up as soon as it is registered.
@@ -14,5 +22,28 @@ void enregistreFenetres(TDataModuleBramVale& data) {
         QObject::connect(&dialogue, &TFormApparence::aideDemandee,
                          [](const QString& page) { shell::ouvreAide(page); });
         dialogue.exec();
+    });
+    shell::commandes().enregistre(Commande::ConfigurationImprimante, [] {
+        report::configureImprimante(shell::bureau() ? shell::bureau()->cadre() : nullptr);
+    });
+    // The template is read first, so a damaged one is reported before any designer opens it.
+    shell::commandes().enregistre(Commande::ModifierImpressions, [&data] {
+        const QString chemin =
+            presenter().chooseOpenFile(QStringLiteral("Fichiers des impressions"),
+                                       QStringLiteral("Fichiers d'états (*.frf)"), data.dossierDonnees());
+        if (chemin.isEmpty()) return;
+        try {
+            report::lisModele(chemin);
+        } catch (const report::ErreurEtat& e) {
+            MessageErreur(e.message());
+            return;
+        }
+        if (const report::OuvreConcepteur& ouvre = report::concepteur())
+            ouvre(chemin, shell::bureau() ? shell::bureau()->cadre() : nullptr);
+        else
+            MessageInfo(
+                QStringLiteral("Le concepteur d'états n'est pas encore disponible : le modèle peut être "
+                               "modifié comme un fichier texte.\r\n%1")
+                    .arg(QDir::toNativeSeparators(chemin)));
     });
 }

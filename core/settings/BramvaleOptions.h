@@ -63,6 +63,9 @@ inline constexpr IntOption maxIncrement{"Fichiers", "MaxIncrement", 10};
 inline constexpr IntOption increment{"Fichiers", "Increment", 1};
 inline constexpr BoolOption zip{"Fichiers", "zip", true}; // yes: plain copies, no: zip archives
 
+// Where prints go as PDF files when the computer has no printer; empty: "Impressions" in the data folder.
+inline constexpr TextOption dossierImpressions{"Impression", "Dossier", ""};
+
 inline constexpr IntOption dernierNumFacture{"DernierNumFacture", "Numero", 0};
 
 // Historique: the history window.
