@@ -218,8 +218,12 @@ QString TDataModuleBramVale::TexteMonnaie(double valeur) {
     const int decimales = regional::currencyDecimals();
     // What the currency decimals show as nothing is written without a minus sign.
     if (std::fabs(v) < 0.5 * std::pow(10.0, -decimales)) v = 0;
-    const QString s = loc.toCurrencyString(v, loc.currencySymbol(), decimales);
-    return s.isEmpty() ? erreur : s;
+    // Qt writes some negative amounts between brackets, the accountant's way; a store keeper's
+    // documents show the minus sign before the amount.
+    QString s = loc.toCurrencyString(std::fabs(v), loc.currencySymbol(), decimales);
+    if (s.isEmpty()) return erreur;
+    if (v < 0) s.prepend(loc.negativeSign());
+    return s;
 }
 
 bool TDataModuleBramVale::frReport1GetValue(const QString& nom, QVariant& valeur) {

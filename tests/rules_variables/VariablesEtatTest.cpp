@@ -31,8 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     Francais, Monnaie,
     ::testing::Values(
         CasMonnaie{"MilliersEtDecimales", 1234.5, euros("1 234,50")}, CasMonnaie{"Zero", 0, euros("0,00")},
-        // QLocale writes French negative amounts the accountant's way, between brackets.
-        CasMonnaie{"Negatif", -12.3, QStringLiteral("(") + euros("12,30") + QStringLiteral(")")},
+        // A minus sign before the amount, never the accountant's brackets.
+        CasMonnaie{"Negatif", -12.3, QStringLiteral("-") + euros("12,30")},
         CasMonnaie{"Millions", 1234567.891, euros("1 234 567,89")},
         // Rounded to the ten-thousandth first (ties to even), then to the cent.
         CasMonnaie{"DixMillemeArrondi", 0.00005, euros("0,00")},
@@ -147,7 +147,7 @@ TEST_F(VariablesTest, HistoryTotalsArePrintedAsTheyStandWhenAsked) {
     EXPECT_EQ(texteDe(QStringLiteral("PrixTotauxPlusEntree")), euros("2,00"));
     EXPECT_EQ(texteDe(QStringLiteral("PrixTotauxSortie")), euros("3,25"));
     EXPECT_EQ(texteDe(QStringLiteral("PrixTotauxFactureSortie")),
-              QStringLiteral("(") + euros("4,00") + QStringLiteral(")"));
+              QStringLiteral("-") + euros("4,00"));
     // A total that grows while the report runs is read at each question.
     dm->TotauxHisto.entree += 10;
     EXPECT_EQ(texteDe(QStringLiteral("PrixTotauxEntree")), euros("1 244,50"));
