@@ -42,6 +42,18 @@ TEST(CommandLine, CreatesEveryTableAndFileAndChecksThemOk) {
         EXPECT_TRUE(store::TableFile::exists(dir, def.fileName)) << def.fileName.toStdString();
     for (const char* f : {"OptCmd.dta", "OptEtiq4.dta", "entetecmd.dta", "fincmd.dta"})
         EXPECT_TRUE(QFileInfo::exists(dir + QLatin1Char('/') + QLatin1String(f))) << f;
+    // The shipped templates, from beside the tool, as shipped.
+    const QDir livres(
+        QFileInfo(QStringLiteral(BRAMVALE_DATA_TOOL)).dir().filePath(QStringLiteral("templates")));
+    const auto fichiers = lecture::instantane(dir);
+    for (const char* f : {"facture.frf", "HistCode_article.frf", "CdeToutesSociAvecAdr2.frf"}) {
+        QFile livre(livres.filePath(QLatin1String(f)));
+        ASSERT_TRUE(livre.open(QIODevice::ReadOnly)) << f;
+        EXPECT_EQ(fichiers.value(QLatin1String(f)), livre.readAll()) << f;
+    }
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.frf")}).size(),
+              livres.entryList({QStringLiteral("*.frf")}).size());
+    EXPECT_TRUE(r.out.contains(QStringLiteral("modèles d'impression"))) << r.out.toStdString();
 
     const Resultat c = lance({"check", dir});
     EXPECT_EQ(c.code, 0) << c.out.toStdString();
@@ -49,6 +61,22 @@ TEST(CommandLine, CreatesEveryTableAndFileAndChecksThemOk) {
     ASSERT_EQ(lignes.size(), 19);
     for (std::size_t i = 0; i < tables::all().size(); ++i)
         EXPECT_EQ(lignes[static_cast<qsizetype>(i)], tables::all()[i].fileName + QStringLiteral(" : ok"));
+}
+
+// A tool installed without its templates still creates the folder, and says what is missing.
+TEST(CommandLine, CreateWithoutShippedTemplatesWarnsAndGoesOn) {
+    TempDir tmp;
+    const QString outil = tmp.file(QStringLiteral("seul/bramvale-data"));
+    QDir().mkpath(tmp.file(QStringLiteral("seul")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRAMVALE_DATA_TOOL), outil));
+    const QString dir = tmp.file(QStringLiteral("donnees"));
+    const Resultat r = runProgram(outil, {"create", dir}, 60000);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("modèles d'impression"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("absent"))) << r.err.toStdString();
+    EXPECT_TRUE(QDir(dir).entryList({QStringLiteral("*.frf")}).isEmpty());
+    for (const auto& e : demo::verifieDossier(dir))
+        EXPECT_TRUE(!e.absente && e.problemes.isEmpty()) << e.fichier.toStdString();
 }
 
 TEST(CommandLine, CreateRefusesAFolderHoldingATableAndChangesNothing) {

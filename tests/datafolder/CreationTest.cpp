@@ -26,15 +26,39 @@ TEST(Creation, CompletesAnExistingFolderWithoutTouchingItsFiles) {
         EXPECT_TRUE(!e.absente && e.problemes.isEmpty()) << e.fichier.toStdString();
 }
 
+// Shipped templates: a store's own copy is kept, the missing ones are copied as shipped.
+TEST(Creation, CopiesTheShippedTemplatesWithoutReplacingTheFoldersOwn) {
+    TempDir livres;
+    ecrit(livres.file(QStringLiteral("facture.frf")), "{\"titre\": \"livrée\"}");
+    ecrit(livres.file(QStringLiteral("lieu.frf")), "{\"titre\": \"lieux\"}");
+    ecrit(livres.file(QStringLiteral("lisezmoi.txt")), "pas un modèle");
+    TempDir tmp;
+    ecrit(tmp.file(QStringLiteral("facture.frf")), "{\"titre\": \"la nôtre\"}");
+    demo::Contenu c;
+    c.modeles = livres.path();
+    demo::creeDossier(tmp.path(), c);
+    const auto apres = lecture::instantane(tmp.path());
+    EXPECT_EQ(apres.value(QStringLiteral("facture.frf")), QByteArray("{\"titre\": \"la nôtre\"}"));
+    EXPECT_EQ(apres.value(QStringLiteral("lieu.frf")), QByteArray("{\"titre\": \"lieux\"}"));
+    EXPECT_FALSE(apres.contains(QStringLiteral("lisezmoi.txt")));
+    EXPECT_TRUE(QFileInfo(tmp.file(QStringLiteral("lieu.frf"))).isWritable());
+}
+
 TEST(Creation, AFailureHalfwayLeavesTheFolderAsItWas) {
     TempDir tmp;
     ecrit(tmp.file(QStringLiteral("notes.txt")), "à garder");
-    // The order-type table cannot get its journal: it fails after nine tables were made.
+    ecrit(tmp.file(QStringLiteral("facture.frf")), "la nôtre");
+    TempDir livres;
+    ecrit(livres.file(QStringLiteral("facture.frf")), "livrée");
+    ecrit(livres.file(QStringLiteral("lieu.frf")), "livrée");
+    // The order-type table cannot get its journal: it fails after the templates and nine tables
+    // were made.
     QDir().mkpath(tmp.file(QStringLiteral("CmdType50.db-journal")));
     const auto avant = lecture::instantane(tmp.path());
     for (const auto genre : {demo::Contenu::Genre::Vide, demo::Contenu::Genre::Demo}) {
         demo::Contenu c;
         c.genre = genre;
+        c.modeles = livres.path();
         try {
             demo::creeDossier(tmp.path(), c);
             ADD_FAILURE() << "la création aurait dû échouer";

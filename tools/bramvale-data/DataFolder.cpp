@@ -54,7 +54,27 @@ QString premierAbsent(const QString& path) {
 const char* const kFichiersDossier[] = {settings::kOptCmd, settings::kOptEtiq4, settings::kEnteteCmd,
                                         settings::kFinCmd};
 
-void remplit(const QString& dir, const Contenu& contenu) {
+// The shipped templates the folder does not have yet.
+QStringList modelesACopier(const QString& dir, const QString& modeles) {
+    QStringList noms;
+    if (modeles.isEmpty()) return noms;
+    for (const QString& nom : QDir(modeles).entryList({QStringLiteral("*.frf")}, QDir::Files, QDir::Name))
+        if (!QFileInfo::exists(QDir(dir).filePath(nom))) noms << nom;
+    return noms;
+}
+
+void copieModeles(const QString& dir, const QString& modeles, const QStringList& noms) {
+    for (const QString& nom : noms) {
+        const QString cible = QDir(dir).filePath(nom);
+        if (!QFile::copy(QDir(modeles).filePath(nom), cible))
+            throw ErreurDossier(QStringLiteral("le modèle d'impression \"%1\" n'a pu être copié.").arg(nom));
+        // An installed copy may be read-only; the folder's own copy is the store's to edit.
+        QFile::setPermissions(cible, QFile::permissions(cible) | QFileDevice::WriteOwner);
+    }
+}
+
+void remplit(const QString& dir, const Contenu& contenu, const QStringList& modeles) {
+    copieModeles(dir, contenu.modeles, modeles);
     for (const auto& def : tables::all())
         store::TableFile::create(dir, def);
     settings::creerFichiersDossierDonnees(dir);
@@ -114,10 +134,13 @@ void creeDossier(const QString& dir, const Contenu& contenu) {
     for (const char* nom : kFichiersDossier)
         if (!QFileInfo::exists(settings::fichierDonnees(dir, nom)))
             traces.fichier(settings::fichierDonnees(dir, nom));
+    const QStringList modeles = modelesACopier(dir, contenu.modeles);
+    for (const QString& nom : modeles)
+        traces.fichier(QDir(dir).filePath(nom));
 
     QString raison;
     try {
-        remplit(dir, contenu);
+        remplit(dir, contenu, modeles);
         return;
     } catch (const store::StoreError& e) {
         raison = e.message();

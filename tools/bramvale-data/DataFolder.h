@@ -30,11 +30,14 @@ struct Contenu {
     std::int64_t historique = 0;
     // The dates of the records are counted back from it.
     QDate aujourdhui = QDate::currentDate();
+    // The folder of the shipped report templates (*.frf) to copy in; empty: none.
+    QString modeles;
 };
 
-// Makes dir (with its parents), the nineteen empty tables and the small files of a data folder,
-// then fills them as asked. Refuses a folder that already holds a table file, and overwrites
-// nothing; when anything fails, what it made is removed again and ErreurDossier is raised.
+// Makes dir (with its parents), the nineteen empty tables, the small files of a data folder and
+// the shipped report templates, then fills them as asked. Refuses a folder that already holds a
+// table file, and overwrites nothing (a template the folder has already is kept); when anything
+// fails, what it made is removed again and ErreurDossier is raised.
 void creeDossier(const QString& dir, const Contenu& contenu = {});
 
 struct EtatTable {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -18,13 +19,14 @@ void ecrit(FILE* f, const QString& text) {
 }
 
 int usage() {
-    ecrit(stderr,
-          QStringLiteral("usage : bramvale-data create DOSSIER [--demo | --articles N [--history M]]\n"
-                         "        bramvale-data check DOSSIER\n"
-                         "  create   crée le dossier et les dix-neuf tables vides, sans rien remplacer ;\n"
-                         "           --demo ajoute un catalogue de démonstration ;\n"
-                         "           --articles et --history ajoutent N articles et M mouvements\n"
-                         "  check    vérifie chaque table du dossier"));
+    ecrit(stderr, QStringLiteral(
+                      "usage : bramvale-data create DOSSIER [--demo | --articles N [--history M]]\n"
+                      "        bramvale-data check DOSSIER\n"
+                      "  create   crée le dossier, les dix-neuf tables vides et les modèles d'impression,\n"
+                      "           sans rien remplacer ;\n"
+                      "           --demo ajoute un catalogue de démonstration ;\n"
+                      "           --articles et --history ajoutent N articles et M mouvements\n"
+                      "  check    vérifie chaque table du dossier"));
     return 2;
 }
 
@@ -54,6 +56,11 @@ int cree(const QStringList& args) {
     }
     if (volume) contenu.genre = demo::Contenu::Genre::Volume;
     const QString dir = args[1];
+    // The report templates are shipped beside the program; without them the folder is still usable
+    // once templates are put in it by hand.
+    const QString modeles = QCoreApplication::applicationDirPath() + QStringLiteral("/templates");
+    const bool avecModeles = QFileInfo(modeles).isDir();
+    if (avecModeles) contenu.modeles = modeles;
     QElapsedTimer chrono;
     chrono.start();
     try {
@@ -62,11 +69,20 @@ int cree(const QStringList& args) {
         ecrit(stderr, e.message());
         return 1;
     }
+    if (!avecModeles)
+        ecrit(stderr,
+              QStringLiteral("Attention : le dossier des modèles d'impression \"%1\" est absent ; le dossier "
+                             "de données est créé sans modèles.")
+                  .arg(QDir::toNativeSeparators(modeles)));
     QString quoi;
+    if (avecModeles)
+        quoi = QStringLiteral(", %1 modèles d'impression")
+                   .arg(QDir(modeles).entryList({QStringLiteral("*.frf")}, QDir::Files).size());
     if (contenu.genre == demo::Contenu::Genre::Demo)
-        quoi = QStringLiteral(", catalogue de démonstration");
+        quoi += QStringLiteral(", catalogue de démonstration");
     else if (volume)
-        quoi = QStringLiteral(", %1 articles et %2 mouvements").arg(contenu.articles).arg(contenu.historique);
+        quoi +=
+            QStringLiteral(", %1 articles et %2 mouvements").arg(contenu.articles).arg(contenu.historique);
     ecrit(stdout, QStringLiteral("Dossier de données créé : %1 (19 tables%2) en %3 s")
                       .arg(QDir::toNativeSeparators(dir), quoi)
                       .arg(QString::number(static_cast<double>(chrono.elapsed()) / 1000.0, 'f', 1)
