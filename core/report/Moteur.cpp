@@ -375,6 +375,9 @@ private:
         if (s.nom == QLatin1String("DATE")) return date_;
         if (s.nom == QLatin1String("HEURE")) return heure_;
         if (s.nom == QLatin1String("TITRE")) return m_.titre;
+        // A name of the program's that it does not answer now (the letterhead with the company
+        // block switched off) prints nothing.
+        if (source_.variableConnue(s.nom)) return QString();
         throw erreur(bande, objet, QStringLiteral("la variable \"%1\" est inconnue").arg(s.nom));
     }
 

@@ -303,9 +303,6 @@ TEST_P(ErreurEtatTest, UnNomInconnuArreteLaConstructionEtRendLaPosition) {
     relit();
     lignes.first();
     lignes.next();
-    // Known for the first two records only: the failure comes in the middle of the walk.
-    int demandes = 0;
-    source.variables[QStringLiteral("Parfois")] = [&] { return ++demandes <= 2 ? QVariant(1) : QVariant(); };
     Objet o = texte(0, 0, 50, 5, QString::fromUtf8(GetParam().texte), QStringLiteral("Montant"));
     const Modele m = modele({
         bande(TypeBande::Titre, 5, {texte(0, 0, 50, 5, QStringLiteral("Titre"))}),
@@ -325,13 +322,26 @@ TEST_P(ErreurEtatTest, UnNomInconnuArreteLaConstructionEtRendLaPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Noms, ErreurEtatTest,
-    ::testing::Values(CasErreur{"[Parfois] [Inconnue]", "la variable \"Inconnue\" est inconnue"},
-                      CasErreur{"[Parfois]", "la variable \"Parfois\" est inconnue"},
+    ::testing::Values(CasErreur{"[TITRE] [Inconnue]", "la variable \"Inconnue\" est inconnue"},
                       CasErreur{"[page#]", "la variable \"page#\" est inconnue"},
                       CasErreur{"[Lignes.\"PASLA\"]", "le champ \"Lignes.\"PASLA\"\" est inconnu"},
                       CasErreur{"[Autre.\"Reference\"]", "la liaison \"Autre\" est inconnue"},
                       CasErreur{"[Reference", "crochet non fermé (colonne 1)"}),
     [](const ::testing::TestParamInfo<CasErreur>& cas) { return "cas" + std::to_string(cas.index); });
+
+TEST_F(EtatTest, UneVariableDuProgrammeSansValeurSImprimeVide) {
+    for (int i = 1; i <= 3; ++i)
+        ajouteLigne(1, QStringLiteral("R%1").arg(i));
+    relit();
+    // Answered for the first two records only, like the letterhead when its switch goes off.
+    int demandes = 0;
+    source.variables[QStringLiteral("Parfois")] = [&] {
+        return ++demandes <= 2 ? QVariant(demandes) : QVariant();
+    };
+    const Modele m = modele({bande(TypeBande::Donnees, 5, {texte(0, 0, 50, 5, QStringLiteral("<[Parfois]>"))},
+                                   QStringLiteral("Lignes"))});
+    EXPECT_EQ(tousTextes(construit(m, source)), (QStringList{"<1>", "<2>", "<>"}));
+}
 
 TEST_F(EtatTest, UneErreurDeLaTableDevientUneErreurDuModele) {
     lignes.close();
