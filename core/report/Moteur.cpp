@@ -192,8 +192,7 @@ public:
 
     PagesEtat construit() {
         etat_.titre = m_.titre;
-        const QSizeF taille = m_.page.tailleMm();
-        taille_ = taille;
+        taille_ = m_.page.tailleMm();
         date_ = regional::formatDate(QDate::currentDate());
         heure_ = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
         prepareModele();
