@@ -36,6 +36,7 @@ public:
             QFont f = policeQt(s.police);
             f.setPointSizeF(f.pointSizeF() * 25.4 * k / (dpi > 0 ? dpi : 96));
             polices_.push_back(f);
+            metriques_.emplace_back(f, p.device());
         }
     }
 
@@ -56,12 +57,24 @@ public:
         if (i >= polices_.size()) return;
         const StyleTexte& s = etat_.styles[i];
         const QRectF zone = r(t.rect);
-        p_.save();
-        p_.setClipRect(zone, Qt::IntersectClip);
-        p_.setFont(polices_[i]);
+        // Most cells hold one line that fits: they need no clip, which in a PDF costs a saved
+        // state and a clip path per text.
+        const QFontMetricsF& fm = metriques_[i];
+        const bool tient = !t.texte.contains(QLatin1Char('\n')) && fm.height() <= zone.height() &&
+                           fm.horizontalAdvance(t.texte) <= zone.width();
+        if (!tient) {
+            p_.save();
+            p_.setClipRect(zone, Qt::IntersectClip);
+        }
+        if (policeCourante_ != static_cast<int>(i) || !tient) p_.setFont(polices_[i]);
         p_.setPen(s.police.couleur.isValid() ? s.police.couleur : QColor(Qt::black));
         p_.drawText(zone, drapeauxTexte(s), t.texte);
-        p_.restore();
+        if (!tient) {
+            p_.restore();
+            policeCourante_ = -1;
+        } else {
+            policeCourante_ = static_cast<int>(i);
+        }
     }
 
     void operator()(const PrimTrait& t) {
@@ -123,6 +136,8 @@ private:
     const PagesEtat& etat_;
     double k_;
     std::vector<QFont> polices_;
+    std::vector<QFontMetricsF> metriques_;
+    int policeCourante_ = -1; // the font set on the painter, -1 when unknown
 };
 
 QString champCsv(const QString& s) {
