@@ -33,12 +33,9 @@ QStringList TFormList::lignes() const {
 }
 
 void TFormList::BitBtnSaveClick() {
-    // "Name|mask" filter written the Qt way: "Name (mask)".
-    const QStringList filtre = QStringLiteral("Fichier texte|*.txt").split(QLatin1Char('|'));
-    QString nom =
-        presenter().chooseSaveFile(QStringLiteral("Sauvegarde en fichier texte"),
-                                   filtre.at(0) + QStringLiteral(" (") + filtre.at(1) + QLatin1Char(')'),
-                                   QStringLiteral("InvListe.txt"));
+    QString nom = presenter().chooseSaveFile(QStringLiteral("Sauvegarde en fichier texte"),
+                                             filtreFichiers(QStringLiteral("Fichier texte|*.txt")),
+                                             QStringLiteral("InvListe.txt"));
     if (nom.isEmpty()) return;
     if (QFileInfo(nom).suffix().isEmpty()) nom += QStringLiteral(".txt");
     QByteArray contenu;

@@ -1,5 +1,7 @@
 #include "shared/Presenter.h"
 
+#include <QStringList>
+
 #include <cstdio>
 
 namespace {
@@ -51,4 +53,16 @@ bool DemandeOuiAnnuler(const QString& text) {
 }
 bool AvertitOuiAnnuler(const QString& text) {
     return presenter().ask(Presenter::Question::WarningYesCancel, text);
+}
+
+QString filtreFichiers(const QString& filtre) {
+    if (!filtre.contains(QLatin1Char('|'))) return filtre;
+    const QStringList parts = filtre.split(QLatin1Char('|'));
+    QStringList filtres;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filtres << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    // A name left without its mask keeps every file.
+    if (parts.size() % 2) filtres << parts.last() + QStringLiteral(" (*)");
+    return filtres.join(QStringLiteral(";;"));
 }

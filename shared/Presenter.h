@@ -36,6 +36,10 @@ public:
 Presenter& presenter();
 void setPresenter(Presenter* p);
 
+// A file-chooser filter written "Name|mask|Name|mask" (as the programs' texts give them) in the
+// form the choosers take: "Name (mask);;Name (mask)". A text without '|' is returned as is.
+QString filtreFichiers(const QString& filtre);
+
 // The five message helpers.
 void MessageErreur(const QString& text);
 void MessageInfo(const QString& text);

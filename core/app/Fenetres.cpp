@@ -30,7 +30,7 @@ void enregistreFenetres(TDataModuleBramVale& data) {
     shell::commandes().enregistre(Commande::ModifierImpressions, [&data] {
         const QString chemin =
             presenter().chooseOpenFile(QStringLiteral("Fichiers des impressions"),
-                                       QStringLiteral("Fichiers d'états (*.frf)"), data.dossierDonnees());
+                                       filtreFichiers(QStringLiteral("Fichiers d'états|*.frf")), data.dossierDonnees());
         if (chemin.isEmpty()) return;
         try {
             report::lisModele(chemin);
@@ -43,7 +43,7 @@ void enregistreFenetres(TDataModuleBramVale& data) {
         else
             MessageInfo(
                 QStringLiteral("Le concepteur d'états n'est pas encore disponible : le modèle peut être "
-                               "modifié comme un fichier texte.\r\n%1")
+                               "modifié comme un fichier texte.\n%1")
                     .arg(QDir::toNativeSeparators(chemin)));
     });
 }
