@@ -6,6 +6,7 @@
 #include "core/report/ImageEtat.h"
 #include "core/report/Rendu.h"
 #include "core/report/SourceBramvale.h"
+#include "core/store/UnitOfWork.h"
 #include "shared/settings/ProgramFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -102,6 +104,70 @@ void BM_HistoriquePages(benchmark::State& state) {
     state.counters["peak_MiB"] = memoireMaxMo();
 }
 BENCHMARK(BM_HistoriquePages)->Unit(benchmark::kSecond)->Iterations(1);
+
+// An article list with a picture per article: 40 distinct photographs of 1600 x 1200 pixels
+// shared by the articles of the demonstration folder. The page model keeps the pictures on
+// disk; only the few the cache holds are ever decoded at once.
+void BM_ArticlesAvecImages(benchmark::State& state) {
+    static QTemporaryDir tmp;
+    const QString dossier = tmp.filePath(QStringLiteral("demo"));
+    demo::Contenu c;
+    c.genre = demo::Contenu::Genre::Demo;
+    demo::creeDossier(dossier, c);
+    QStringList images;
+    for (int i = 0; i < 40; ++i) {
+        QImage photo(1600, 1200, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(i * 9, 160, 200));
+        const QString chemin = tmp.filePath(QStringLiteral("photo%1.jpg").arg(i));
+        photo.save(chemin, "JPEG", 85);
+        images << chemin;
+    }
+    QFile::copy(settings::programDir() + QStringLiteral("/templates/ListArtAchatImg.frf"),
+                dossier + QStringLiteral("/ListArtAchatImg.frf"));
+    TDataModuleBramVale data(settings::programDir(), dossier);
+    int articles = 0;
+    {
+        store::UnitOfWork lot;
+        for (data.TableArticle.first(); !data.TableArticle.eof(); data.TableArticle.next()) {
+            data.TableArticle.edit();
+            data.TableArticle.field(QStringLiteral("FichierImage")).setAsString(images[articles++ % images.size()]);
+            data.TableArticle.post();
+        }
+        lot.commit();
+    }
+    report::SourceBramvale source(data);
+    report::Etat etat(source);
+    if (!etat.charge(QStringLiteral("\\ListArtAchatImg.frf"))) {
+        state.SkipWithError("the article list template does not load");
+        return;
+    }
+    QTemporaryDir sortie;
+    std::size_t pages = 0;
+    int decodees = 0;
+    for (auto _ : state) {
+        data.FenetreArticleOuverte = true;
+        data.TotauxValeurStock = {};
+        data.TableArticle.autoCalcFields = true;
+        data.TotauxActifs = true;
+        auto resultat = etat.prepare();
+        if (!resultat) {
+            state.SkipWithError("the report did not build");
+            return;
+        }
+        QString erreur;
+        if (!report::exportePdf(*resultat, sortie.filePath(QStringLiteral("a.pdf")), &erreur)) {
+            state.SkipWithError(erreur.toStdString().c_str());
+            return;
+        }
+        pages = resultat->pages.size();
+        decodees = report::ImageEtat::imagesDecodees();
+    }
+    state.counters["articles"] = articles;
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["pictures_decoded_at_end"] = decodees;
+    state.counters["peak_MiB"] = memoireMaxMo();
+}
+BENCHMARK(BM_ArticlesAvecImages)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
