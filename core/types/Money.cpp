@@ -53,6 +53,9 @@ Money Money::operator-(Money o) const {
 double arrondiDecimales(double value, int decimals) {
     const double p = std::pow(10.0, decimals);
     const double scaled = value * p;
+    // From 2^48 on a few units in the last place reach a sixteenth: the nudge below would move
+    // the value itself, and such a number holds no decimals worth rounding.
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 0x1p48) return std::round(scaled) / p;
     // Compensate the binary representation (2.675 is 2.67499999...) before rounding halves away.
     const double nudged =
         scaled + std::copysign(std::fabs(scaled) * 4 * std::numeric_limits<double>::epsilon(), scaled);

@@ -49,6 +49,10 @@ TEST(PourcentageTaxe, Cases) {
         EXPECT_DOUBLE_EQ(PourcentageTaxe(c.taux, c.montant), c.attendu) << c.taux << " " << c.montant;
     EXPECT_DOUBLE_EQ(arrondiDecimales(2.675, 2), 2.68);
     EXPECT_DOUBLE_EQ(arrondiDecimales(-2.5, 0), -3);
+    // Large amounts keep their value: the compensation never adds to the digits themselves.
+    EXPECT_EQ(arrondiDecimales(1e15, 4), 1e15);
+    EXPECT_EQ(arrondiDecimales(-123456789012.5, 2), -123456789012.5);
+    EXPECT_EQ(arrondiDecimales(281474976710656.0, 0), 281474976710656.0);
     EXPECT_TRUE(p.shown.empty());
 }
 
