@@ -1229,7 +1229,16 @@ void Table::masterMoved() {
             values << v;
         }
     }
-    if (viewValid_ && active == linkActive_ && values == linkValues_) return;
+    if (viewValid_ && active == linkActive_ && values == linkValues_) {
+        // The master moved to a record of the same key: the view stays, but the current record
+        // is worked out again as a re-read would, so totals gathered by the calculated fields see
+        // every move of the master (a report that starts on the record already shown).
+        if (state_ == State::Browse && shown_ && onCalcFields && !calcFields_.empty()) {
+            resetCalculated();
+            calculate(current_);
+        }
+        return;
+    }
     if (state_ == State::Edit || state_ == State::Insert) cancel();
     linkActive_ = active;
     linkValues_ = values;

@@ -144,6 +144,37 @@ TEST_F(StoreTest, DetailFollowsItsMaster) {
     EXPECT_EQ(lines->recordCount(), 4);
 }
 
+TEST_F(StoreTest, DetailWorksItsCalculatedFieldsOutAgainAtEveryMasterMove) {
+    auto parts = openParts();
+    addSample(*parts);
+    auto lines = openLines();
+    for (auto [art, q] : {std::pair{"A10", 1.0}, {"A10", 3.0}, {"B10", 2.0}}) {
+        lines->append();
+        lines->field("Article").setAsString(QString::fromLatin1(art));
+        lines->field("Qte").setAsFloat(q);
+        lines->post();
+    }
+    QStringList lus;
+    parts->onCalcFields = [&](Table& x) { lus << x.field("CODE").asString(); };
+    parts->setMasterLink(lines.get(), QStringLiteral("Article"));
+    lines->first();
+    lus.clear();
+    // Two lines of one part: the part is read again for each, as totals gathered while a report
+    // walks the lines must see it every time.
+    lines->next();
+    EXPECT_EQ(lus, (QStringList{"A10"}));
+    lines->next();
+    EXPECT_EQ(lus, (QStringList{"A10", "B10"}));
+    // Not while the detail is being edited: its buffer is the user's.
+    lus.clear();
+    lines->first();
+    lus.clear();
+    parts->edit();
+    lines->next();
+    EXPECT_TRUE(lus.isEmpty());
+    parts->cancel();
+}
+
 TEST_F(StoreTest, LikeConditionTreatsPatternAsData) {
     auto t = openParts();
     addParts(*t, {{"AB'1", "X", 1, 1, nullptr},
