@@ -13,6 +13,7 @@ Fenetre depuisNom(const QString& nom, bool* ok) {
         {"articles", Fenetre::Articles},     {"etatstock", Fenetre::EtatStock},
         {"imputation", Fenetre::Imputation}, {"commandes", Fenetre::Commandes},
         {"facture", Fenetre::Facture},       {"auto", Fenetre::Automatique},
+        {"reception", Fenetre::Reception},
     };
     for (const auto& [n, f] : noms)
         if (nom == QLatin1String(n)) {
@@ -32,6 +33,7 @@ Fenetre depuisModele(const QString& nomModele) {
     if (commence("Imputation")) return Fenetre::Imputation;
     if (commence("Cde")) return Fenetre::Commandes;
     if (commence("facture")) return Fenetre::Facture;
+    if (commence("ArrivageArticles")) return Fenetre::Reception;
     return Fenetre::Aucune;
 }
 
@@ -63,8 +65,23 @@ void prepare(TDataModuleBramVale& data, Fenetre f, const QString& nomModele) {
     }
     case Fenetre::Articles:
     case Fenetre::EtatStock:
-        if (f == Fenetre::Articles) data.FenetreArticleOuverte = true;
-        else data.FenetreEtatStockOuverte = true;
+        if (f == Fenetre::Articles) {
+            data.FenetreArticleOuverte = true;
+        } else {
+            // The links of the window's order: by article the pairs follow the article, by
+            // imputation they follow the imputation; the other side follows the pair.
+            data.FenetreEtatStockOuverte = true;
+            const QString nom = QFileInfo(QString(nomModele).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+            if (nom.startsWith(QLatin1String("EtatStkArt"), Qt::CaseInsensitive)) {
+                data.LienArtImputArticle();
+                data.LienImputationArtImput();
+            } else if (nom.startsWith(QLatin1String("EtatStkImput"), Qt::CaseInsensitive)) {
+                data.LienArtImputImputation();
+                data.LienArticleArtImput();
+            } else {
+                data.LienArticleArtImput();
+            }
+        }
         data.TotauxValeurStock = {};
         data.DernierCodeCompte.clear();
         data.TableArticle.autoCalcFields = true;
@@ -76,6 +93,10 @@ void prepare(TDataModuleBramVale& data, Fenetre f, const QString& nomModele) {
     case Fenetre::Commandes:
         data.FenetreCommandesActive = true;
         data.EnTete = settings::lireOptCmd(data.dossierDonnees());
+        data.LienArticleCommande();
+        break;
+    case Fenetre::Reception:
+        // The reception list walks the order lines; the article follows each.
         data.LienArticleCommande();
         break;
     case Fenetre::Facture:

@@ -9,9 +9,10 @@ class TDataModuleBramVale;
 // command line, the tests and the benchmark.
 namespace contexte {
 
-enum class Fenetre { Aucune, Historique, Articles, EtatStock, Imputation, Commandes, Facture, Automatique };
+enum class Fenetre { Aucune, Historique, Articles, EtatStock, Imputation, Commandes, Reception, Facture, Automatique };
 
-// "historique", "articles", "etatstock", "imputation", "commandes", "facture", "aucune", "auto";
+// "historique", "articles", "etatstock", "imputation", "commandes", "reception", "facture",
+// "aucune", "auto";
 // nullopt-like Aucune with ok false for an unknown name.
 Fenetre depuisNom(const QString& nom, bool* ok);
 // The window whose family the template belongs to, from its file name.

@@ -28,7 +28,7 @@ int usage() {
     ecrit(stderr, QStringLiteral(
                       "usage : bramvale-report DOSSIER MODELE (--pdf SORTIE.pdf | --csv SORTIE.csv | --pages SORTIE.txt)\n"
                       "                        [--fenetre auto|aucune|historique|articles|etatstock|imputation|"
-                      "commandes|facture]\n"
+                      "commandes|reception|facture]\n"
                       "  DOSSIER  le dossier des données ;\n"
                       "  MODELE   un modèle du dossier (\"fournisseurs.frf\") ou un chemin ;\n"
                       "  --fenetre  imprime comme la fenêtre qui imprime ce modèle (auto : d'après son nom)"));
