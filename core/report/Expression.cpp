@@ -14,7 +14,8 @@ bool formatConnu(const QString& format) {
 const QStringList& variablesMoteur() {
     static const QStringList noms = {QStringLiteral("PAGE#"),  QStringLiteral("TOTALPAGES"),
                                      QStringLiteral("DATE"),   QStringLiteral("HEURE"),
-                                     QStringLiteral("LIGNE#"), QStringLiteral("TITRE")};
+                                     QStringLiteral("LIGNE#"), QStringLiteral("TITRE"),
+                                     QStringLiteral("GROUPE")};
     return noms;
 }
 

@@ -31,7 +31,7 @@ std::vector<Segment> analyseTexte(const QString& texte, ErreurExpression* erreur
 bool formatConnu(const QString& format);
 
 // The variables the engine answers itself, after the program's: "PAGE#", "TOTALPAGES", "DATE",
-// "HEURE", "LIGNE#", "TITRE" (compared with regard to case).
+// "HEURE", "LIGNE#", "TITRE", "GROUPE" (compared with regard to case).
 const QStringList& variablesMoteur();
 
 // The first lines of a text or picture object that mark it for the program ("[ImgLogo]",

@@ -374,6 +374,7 @@ private:
         if (s.nom == QLatin1String("DATE")) return date_;
         if (s.nom == QLatin1String("HEURE")) return heure_;
         if (s.nom == QLatin1String("TITRE")) return m_.titre;
+        if (s.nom == QLatin1String("GROUPE")) return groupe_;
         // A name of the program's that it does not answer now (the letterhead with the company
         // block switched off) prints nothing.
         if (source_.variableConnue(s.nom)) return QString();
@@ -591,6 +592,7 @@ private:
                     y_ > debutContenu_ + kEpsilon)
                     nouvellePage();
                 ++groupesImprimes[g];
+                groupe_ = valeurs[g];
                 imprime(bande);
             }
             ++ligne_;
@@ -610,7 +612,12 @@ private:
                 colonnesActives_ = -1;
             }
             for (size_t g = n; g-- > fin;)
-                if (const int pied = piedDe(s, g); pied >= 0) imprime(pied);
+                if (const int pied = piedDe(s, g); pied >= 0) {
+                    // The record is already the next group's: the footer names its group by the
+                    // value its header had.
+                    groupe_ = valeurs[g];
+                    imprime(pied);
+                }
             valeurs = std::move(suivantes);
             depuis = fin;
         }
@@ -652,6 +659,7 @@ private:
     std::vector<std::vector<int>> styles_;
     std::vector<std::vector<Lignes>> lignes_;
     std::vector<Lignes> conditions_;
+    QString groupe_; // the value of the group whose header or footer is printing
     std::vector<std::optional<QFont>> polices_;
 
     double y_ = 0, bas_ = 0, debutContenu_ = 0;

@@ -79,7 +79,7 @@ LIAISONS = {
     "frDBDataSetCalculTva": "TableCalculTVA",
 }
 
-VARIABLES_MOTEUR = {"PAGE#", "TOTALPAGES", "DATE", "HEURE", "LIGNE#", "TITRE"}
+VARIABLES_MOTEUR = {"PAGE#", "TOTALPAGES", "DATE", "HEURE", "LIGNE#", "TITRE", "GROUPE"}
 MARQUEURS = {"[ImgLogo]", "[ImgArt]", "[DesigImput]", "[TexteEnTete]", "[TexteFin]"}
 FORMATS = {"monnaie", "n0", "n1", "n2", "n3", "n4", "date"}
 
@@ -514,14 +514,14 @@ def historique(tri, stat):
         ], condition=champ(H, tri)))
     bandes.append(donnees(H, colonnes, L, 5))
     if stat:
-        # Printed once the report has left the group: the totals include its last record, but the
-        # current record is already the next group's, so the footer names no field.
+        # Printed once the report has left the group: the totals include its last record, and the
+        # current record is already the next group's, so the footer names its group by [GROUPE].
         totaux = [("Entrées sur commande", "[PrixTotauxEntree]"),
                   ("Entrées hors commande", "[PrixTotauxPlusEntree]"),
                   ("Sorties", "[PrixTotauxSortie]"),
                   ("Sorties facturées", "[PrixTotauxFactureSortie]")]
         objets = [ligne(0, 0.5, L, 0, 0.3),
-                  texte(0, 1, 60, 9, "Totaux du groupe", taille=9, gras=True, vertical="milieu")]
+                  texte(0, 1, L - 4 * 48 - 2, 9, "Totaux : [GROUPE]", taille=9, gras=True, vertical="milieu")]
         l_case = 48
         x0 = L - 4 * l_case
         for n, (lib, var) in enumerate(totaux):

@@ -66,6 +66,11 @@ TEST_F(ImpressionTest, HistoryStatisticsCloseEachGroupWithItsOwnTotals) {
     ASSERT_GE(plusEntreeB, 0) << t.join('|').toStdString();
     EXPECT_LT(sortieA, entreeB);
     EXPECT_LT(entreeA, entreeB);
+    // Each footer names its own group, printed though the walk is already on the next one.
+    const int piedA = t.indexOf(QStringLiteral("Totaux : A"));
+    ASSERT_GE(piedA, 0) << t.join('|').toStdString();
+    EXPECT_LT(piedA, entreeB);
+    EXPECT_GT(t.indexOf(QStringLiteral("Totaux : B")), entreeB);
     // No total ever mixes the two articles.
     EXPECT_FALSE(t.contains(monnaie(25)));
     EXPECT_FALSE(t.contains(monnaie(11)));

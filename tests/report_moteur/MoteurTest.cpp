@@ -135,22 +135,23 @@ TEST_F(EtatTest, LesGroupesImbriquesSeFermentDuPlusInterneAuPlusExterne) {
         groupe(champ("NumFacture"), 5, {texte(0, 0, 50, 5, QStringLiteral("F") + champ("NumFacture"))}),
         groupe(champ("Tva"), 5, {texte(0, 0, 50, 5, QStringLiteral("T") + champ("Tva"))}),
         bande(TypeBande::Donnees, 5, {texte(0, 0, 50, 5, champ("Reference"))}, QStringLiteral("Lignes")),
-        bande(TypeBande::PiedGroupe, 5, {texte(0, 0, 50, 5, QStringLiteral("/T"))}),
-        bande(TypeBande::PiedGroupe, 5, {texte(0, 0, 50, 5, QStringLiteral("/F"))}),
+        bande(TypeBande::PiedGroupe, 5, {texte(0, 0, 50, 5, QStringLiteral("/T[GROUPE]"))}),
+        bande(TypeBande::PiedGroupe, 5, {texte(0, 0, 50, 5, QStringLiteral("/F[GROUPE]"))}),
     });
     PagesEtat e = construit(m, source);
     ASSERT_EQ(e.pages.size(), 1u);
     // The second invoice has the same rate as the last line of the first: its rate group
-    // starts again all the same.
-    EXPECT_EQ(textes(e.pages[0]), (QStringList{"F1", "T5,5", "a", "/T", "T20", "b", "c", "/T", "/F", "F2",
-                                               "T20", "d", "/T", "/F"}));
+    // starts again all the same. Each footer names the group it closes, though the record is
+    // already the next one.
+    EXPECT_EQ(textes(e.pages[0]), (QStringList{"F1", "T5,5", "a", "/T5,5", "T20", "b", "c", "/T20", "/F1",
+                                               "F2", "T20", "d", "/T20", "/F2"}));
 
     // A new page for every invoice but the first.
     m.bandes[0].nouvellePage = true;
     e = construit(m, source);
     ASSERT_EQ(e.pages.size(), 2u);
-    EXPECT_EQ(textes(e.pages[0]), (QStringList{"F1", "T5,5", "a", "/T", "T20", "b", "c", "/T", "/F"}));
-    EXPECT_EQ(textes(e.pages[1]), (QStringList{"F2", "T20", "d", "/T", "/F"}));
+    EXPECT_EQ(textes(e.pages[0]), (QStringList{"F1", "T5,5", "a", "/T5,5", "T20", "b", "c", "/T20", "/F1"}));
+    EXPECT_EQ(textes(e.pages[1]), (QStringList{"F2", "T20", "d", "/T20", "/F2"}));
     EXPECT_DOUBLE_EQ(trouve(e.pages[1], QStringLiteral("F2"))->rect.top(), 10);
 }
 
