@@ -45,7 +45,9 @@ QString modeleHistorique(const QString& dossier) {
     return cible;
 }
 
-void BM_HistoriqueVersPdf(benchmark::State& state) {
+// Argument 1: built and written to PDF; 0: the pages built only, the share of the layout.
+void BM_Historique(benchmark::State& state) {
+    const bool pdf = state.range(0) != 0;
     const QString dossier = bench::dossierVolume(kArticles, kHistorique);
     TDataModuleBramVale data(settings::programDir(), dossier);
     report::SourceBramvale source(data);
@@ -55,6 +57,7 @@ void BM_HistoriqueVersPdf(benchmark::State& state) {
         return;
     }
     QTemporaryDir sortie;
+    const QString fichier = sortie.filePath(QStringLiteral("h.pdf"));
     std::size_t pages = 0;
     for (auto _ : state) {
         prepareHistorique(data);
@@ -64,46 +67,22 @@ void BM_HistoriqueVersPdf(benchmark::State& state) {
             return;
         }
         QString erreur;
-        if (!report::exportePdf(*resultat, sortie.filePath(QStringLiteral("h.pdf")), &erreur)) {
+        if (pdf && !report::exportePdf(*resultat, fichier, &erreur)) {
             state.SkipWithError(erreur.toStdString().c_str());
             return;
         }
         pages = resultat->pages.size();
         benchmark::DoNotOptimize(pages);
     }
+    const double fois = static_cast<double>(state.iterations());
     state.counters["pages"] = static_cast<double>(pages);
-    state.counters["pages_per_s"] =
-        benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["records_per_s"] = benchmark::Counter(
-        static_cast<double>(kHistorique) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(pages) * fois, benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] =
+        benchmark::Counter(static_cast<double>(kHistorique) * fois, benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = memoireMaxMo();
-    state.counters["pdf_MiB"] =
-        static_cast<double>(QFileInfo(sortie.filePath(QStringLiteral("h.pdf"))).size()) / (1024.0 * 1024.0);
+    if (pdf) state.counters["pdf_MiB"] = static_cast<double>(QFileInfo(fichier).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_HistoriqueVersPdf)->Unit(benchmark::kSecond)->Iterations(1);
-
-// The same build without the PDF: the share of the layout alone.
-void BM_HistoriquePages(benchmark::State& state) {
-    const QString dossier = bench::dossierVolume(kArticles, kHistorique);
-    TDataModuleBramVale data(settings::programDir(), dossier);
-    report::SourceBramvale source(data);
-    report::Etat etat(source);
-    if (!etat.charge(modeleHistorique(dossier))) {
-        state.SkipWithError("the history template does not load");
-        return;
-    }
-    for (auto _ : state) {
-        prepareHistorique(data);
-        auto resultat = etat.prepare();
-        if (!resultat) {
-            state.SkipWithError("the report did not build");
-            return;
-        }
-        benchmark::DoNotOptimize(resultat->pages.size());
-    }
-    state.counters["peak_MiB"] = memoireMaxMo();
-}
-BENCHMARK(BM_HistoriquePages)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Historique)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
 
 // An article list with a picture per article: 40 distinct photographs of 1600 x 1200 pixels
 // shared by the articles of the demonstration folder. The page model keeps the pictures on
