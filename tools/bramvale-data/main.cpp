@@ -1,4 +1,5 @@
 // bramvale-data: creates a data folder (empty, demonstration or benchmark-sized) and checks one.
+#include "tools/Console.h"
 #include "tools/bramvale-data/DataFolder.h"
 
 #include <QCoreApplication>
@@ -11,12 +12,6 @@
 #include <optional>
 
 namespace {
-
-void ecrit(FILE* f, const QString& text) {
-    const QByteArray b = text.toLocal8Bit();
-    std::fwrite(b.constData(), 1, static_cast<std::size_t>(b.size()), f);
-    std::fputc('\n', f);
-}
 
 int usage() {
     ecrit(stderr, QStringLiteral(

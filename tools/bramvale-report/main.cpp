@@ -5,6 +5,7 @@
 #include "core/report/Rendu.h"
 #include "core/report/SourceBramvale.h"
 #include "shared/settings/ProgramFolder.h"
+#include "tools/Console.h"
 #include "tools/bramvale-report/ContexteImpression.h"
 
 #include <QDir>
@@ -17,12 +18,6 @@
 #include <memory>
 
 namespace {
-
-void ecrit(FILE* f, const QString& text) {
-    const QByteArray b = text.toLocal8Bit();
-    std::fwrite(b.constData(), 1, static_cast<std::size_t>(b.size()), f);
-    std::fputc('\n', f);
-}
 
 int usage() {
     ecrit(stderr, QStringLiteral(
