@@ -30,7 +30,27 @@ void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, up.constData(), static_cast<int>(up.size()), SQLITE_TRANSIENT);
 }
 
+// Waits for another program in short, slightly uneven steps. SQLite's own wait sleeps longer and
+// longer (up to a tenth of a second), so a program that writes one movement after another could
+// keep a reader out until the timeout: with short steps the reader gets in between two commits.
+int busyHandler(void* arg, int attempts) {
+    const int* wait = static_cast<const int*>(arg);
+    constexpr int kStepMs = 2;
+    if (*wait <= 0 || attempts * kStepMs >= *wait) return 0;
+    sqlite3_sleep(kStepMs + (attempts % 3 == 0 ? 1 : 0));
+    return 1;
+}
+
 } // namespace
+
+void setBusyWait(sqlite3* db, const int* waitMs) {
+    sqlite3_busy_handler(db, busyHandler, const_cast<int*>(waitMs));
+}
+
+void registerFunctions(sqlite3* db) {
+    sqlite3_create_function_v2(db, "bv_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction,
+                               nullptr, nullptr, nullptr);
+}
 
 QString quoteIdentifier(const QString& name) {
     QString q = name;
@@ -62,20 +82,22 @@ std::shared_ptr<Connection> Connection::get(const QString& path, bool create) {
     if (rc != SQLITE_OK) c->fail(rc, QStringLiteral("ouverture"));
     sqlite3_extended_result_codes(c->db_, 1);
     // Two programs on one folder wait for each other rather than fail at once.
-    sqlite3_busy_timeout(c->db_, 10000);
-    sqlite3_create_function_v2(c->db_, "bv_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               upperFunction, nullptr, nullptr, nullptr);
+    setBusyWait(c->db_, &kBusyWaitMs);
+    registerFunctions(c->db_);
     // WAL does not work on network shares; every commit reaches the disk before it returns.
-    c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    c->exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    c->exec(QStringLiteral("PRAGMA cache_size=-16000"));
+    c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"), Route::Own);
+    c->exec(QStringLiteral("PRAGMA synchronous=FULL"), Route::Own);
+    c->exec(QStringLiteral("PRAGMA cache_size=-16000"), Route::Own);
     // LIKE queries ignore case only when asked to (through bv_upper).
-    c->exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+    c->exec(QStringLiteral("PRAGMA case_sensitive_like=ON"), Route::Own);
     reg[key] = c;
     return c;
 }
 
 Connection::~Connection() {
+    // A file the program no longer has open is not kept attached either: a restored or replaced
+    // file must be opened afresh.
+    if (unit_) unit_->detach(path_);
     for (auto& [sql, st] : statements_)
         sqlite3_finalize(st);
     if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -88,10 +110,20 @@ QString Connection::fileName() const {
     return QFileInfo(path_).fileName();
 }
 
+sqlite3* Connection::db() const {
+    return routed_ ? unit_->db() : db_;
+}
+
+QString Connection::schemaPrefix() const {
+    return routed_ ? routed_->prefix : QString();
+}
+
 void Connection::fail(int rc, const QString& what) const {
-    const QString file = fileName();
-    const QString detail =
-        db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    failOn(db(), rc, fileName(), path_, what);
+}
+
+void failOn(sqlite3* db, int rc, const QString& file, const QString& path, const QString& what) {
+    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -110,22 +142,26 @@ void Connection::fail(int rc, const QString& what) const {
                          QStringLiteral("Valeur refusée par la table \"%1\" : %2").arg(file, detail));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw StoreError(
-            StoreError::Kind::NotATable,
-            QStringLiteral("Le fichier \"%1\" n'est pas une table ou est endommagé.").arg(path_));
+        throw StoreError(StoreError::Kind::NotATable,
+                         QStringLiteral("Le fichier \"%1\" n'est pas une table ou est endommagé.").arg(path));
     case SQLITE_READONLY:
         throw StoreError(StoreError::Kind::ReadOnly,
                          QStringLiteral("La table \"%1\" est en lecture seule.").arg(file));
     case SQLITE_CANTOPEN:
         throw StoreError(StoreError::Kind::FileMissing,
-                         QStringLiteral("Impossible d'ouvrir la table \"%1\".").arg(path_));
+                         QStringLiteral("Impossible d'ouvrir la table \"%1\".").arg(path));
     default:
         throw StoreError(StoreError::Kind::Io,
                          QStringLiteral("Erreur de la table \"%1\" (%2) : %3").arg(file, what, detail));
     }
 }
 
-sqlite3_stmt* Connection::prepare(const QString& sql) {
+sqlite3_stmt* Connection::prepare(const QString& sql, Route route) {
+    if (routed_ && route == Route::Current) return unit_->prepare(*routed_, sql);
+    return prepareOwn(sql);
+}
+
+sqlite3_stmt* Connection::prepareOwn(const QString& sql) {
     if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
@@ -136,48 +172,102 @@ sqlite3_stmt* Connection::prepare(const QString& sql) {
     return st;
 }
 
-void Connection::exec(const QString& sql) {
+void Connection::exec(const QString& sql, Route route) {
+    const bool routed = routed_ && route == Route::Current;
+    sqlite3* db = routed ? unit_->db() : db_;
     char* err = nullptr;
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const int rc =
+        sqlite3_exec(db, (routed ? qualifyStatement(sql, routed_->prefix) : sql).toUtf8().constData(),
+                     nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) failOn(db, rc, fileName(), path_, sql.left(40));
+}
+
+void Connection::execAsWritten(const QString& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db(), sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     if (rc != SQLITE_OK) fail(rc, sql.left(40));
 }
 
 std::int64_t Connection::dataVersion() {
-    Statement st(*this, QStringLiteral("PRAGMA data_version"));
+    // On the file's own connection: it changes when any other connection commits the file,
+    // the units of this program included.
+    Statement st(*this, QStringLiteral("PRAGMA data_version"), Route::Own);
     return st.step() ? st.int64(0) : 0;
 }
 
 bool Connection::beginWrite() {
     if (inTransaction_) return false;
-    // IMMEDIATE: a deferred transaction that upgrades to a write fails at once with BUSY
-    // instead of waiting for the other program.
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
-    inTransaction_ = true;
-    ++txSerial_;
+    if (snapshot_)
+        throw StoreError(
+            StoreError::Kind::WrongState,
+            QStringLiteral("La table \"%1\" ne peut pas être modifiée pendant une lecture d'ensemble.")
+                .arg(fileName()));
     if (UnitOfWork::active()) {
-        // The unit of work commits or rolls back this file with the others.
+        // The unit of work writes, commits or rolls back this file with the others.
         UnitOfWork::enlist(shared_from_this());
+        inTransaction_ = true;
+        ++txSerial_;
         return false;
     }
+    // IMMEDIATE: a deferred transaction that upgrades to a write fails at once with BUSY
+    // instead of waiting for the other program.
+    exec(QStringLiteral("BEGIN IMMEDIATE"), Route::Own);
+    inTransaction_ = true;
+    ++txSerial_;
     return true;
 }
 
+void Connection::joinUnit(const std::shared_ptr<UnitConnection>& unit, bool wait) {
+    if (unit_ && unit_ != unit) {
+        unit_->detach(path_);
+        unit_.reset();
+    }
+    auto& a = unit->attach(path_);
+    unit->lock(a, fileName(), wait);
+    unit_ = unit;
+    routed_ = &a;
+}
+
+void Connection::joinSnapshot(const std::shared_ptr<UnitConnection>& unit) {
+    if (unit_ && unit_ != unit) {
+        unit_->detach(path_);
+        unit_.reset();
+    }
+    auto& a = unit->attach(path_);
+    unit->share(a, fileName());
+    unit_ = unit;
+    routed_ = &a;
+    snapshot_ = true;
+}
+
+void Connection::leaveUnit(bool rolledBack) {
+    routed_ = nullptr;
+    snapshot_ = false;
+    inTransaction_ = false;
+    if (rolledBack) {
+        ++epoch_;
+        ++changes_;
+    }
+}
+
 void Connection::commit() {
-    if (!inTransaction_) return;
-    exec(QStringLiteral("COMMIT"));
+    if (!inTransaction_ || routed_) return;
+    exec(QStringLiteral("COMMIT"), Route::Own);
     inTransaction_ = false;
 }
 
 void Connection::rollback() {
-    if (!inTransaction_) return;
+    if (!inTransaction_ || routed_) return;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inTransaction_ = false;
     ++epoch_;
     ++changes_;
 }
 
-Statement::Statement(Connection& c, const QString& sql) : conn_(c), stmt_(c.prepare(sql)) {}
+Statement::Statement(Connection& c, const QString& sql, Route route)
+    : conn_(c), stmt_(c.prepare(sql, route)), route_(route) {}
 
 Statement::~Statement() {
     sqlite3_reset(stmt_);
@@ -232,7 +322,8 @@ bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    conn_.fail(rc, QStringLiteral("lecture"));
+    failOn(route_ == Route::Own ? conn_.ownDb() : conn_.db(), rc, conn_.fileName(), conn_.path(),
+           QStringLiteral("lecture"));
 }
 
 void Statement::run() {

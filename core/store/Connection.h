@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/StoreError.h"
+#include "core/store/UnitConnection.h"
 
 #include <QHash>
 #include <QString>
@@ -14,7 +15,16 @@ struct sqlite3_stmt;
 
 namespace store {
 
+// Which SQLite connection a statement runs on.
+enum class Route {
+    Current, // the unit's shared connection while the file is written by a unit of work, else its own
+    Own,     // always the file's own connection (descriptions, file creation)
+};
+
 // One SQLite database file (one table), shared by every handle of this program on that file.
+// Outside a unit of work it reads and writes on a connection of its own; while a unit writes the
+// file, every statement goes to the unit's shared connection, where the file is attached, so the
+// handles see the unit's uncommitted changes and the unit commits every file at once.
 // Internal to the store.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
@@ -27,17 +37,28 @@ public:
 
     const QString& path() const { return path_; }
     QString fileName() const;
-    sqlite3* db() const { return db_; }
+    // The SQLite connection statements run on now.
+    sqlite3* db() const;
+    sqlite3* ownDb() const { return db_; }
+    // "" on the file's own connection, the attached schema ("\"f3\".") on a unit's.
+    QString schemaPrefix() const;
 
-    // A cached prepared statement; the caller resets it (Statement does).
-    sqlite3_stmt* prepare(const QString& sql);
-    void exec(const QString& sql);
+    // A cached prepared statement; the caller resets it (Statement does). Statements name the
+    // table "records": on a unit's connection the name is qualified with the file's schema.
+    sqlite3_stmt* prepare(const QString& sql, Route route = Route::Current);
+    void exec(const QString& sql, Route route = Route::Current);
+    // Runs a statement as written, on the current connection (schema DDL built with schemaPrefix()).
+    void execAsWritten(const QString& sql);
     [[noreturn]] void fail(int rc, const QString& what) const;
 
     // Counts this program's writes and rollbacks, so handles know when to re-read.
     std::uint64_t changes() const { return changes_; }
     std::uint64_t epoch() const { return epoch_; }
     void noteChange() { ++changes_; }
+    // Counts this program's index creations and deletions, which the data version does not show
+    // to the other handles of the same connection.
+    std::uint64_t schemaChanges() const { return schemaChanges_; }
+    void noteSchemaChange() { ++schemaChanges_; }
     // Changes when another connection (another program) commits.
     std::int64_t dataVersion();
 
@@ -45,17 +66,31 @@ public:
     // Numbers each write transaction; 0 outside one.
     std::uint64_t txSerial() const { return inTransaction_ ? txSerial_ : 0; }
     // Starts a write transaction unless one is open (a unit of work's); true when the caller owns it.
+    // Inside a unit of work the file joins the unit instead and the unit owns the transaction.
     bool beginWrite();
     void commit();
     void rollback();
 
+    // Used by UnitOfWork: the file is written on the unit's connection from now on.
+    void joinUnit(const std::shared_ptr<UnitConnection>& unit, bool wait);
+    // Used by ReadSnapshot: the file is read on the unit's connection, in its read transaction.
+    void joinSnapshot(const std::shared_ptr<UnitConnection>& unit);
+    // The unit committed or rolled back, or the snapshot ended: back to the file's own connection.
+    void leaveUnit(bool rolledBack);
+
 private:
     explicit Connection(QString path);
+    sqlite3_stmt* prepareOwn(const QString& sql);
     QString path_;
     sqlite3* db_ = nullptr;
     std::unordered_map<QString, sqlite3_stmt*> statements_;
+    // The unit connection the file is attached to, kept between units; routed_ while a unit writes.
+    std::shared_ptr<UnitConnection> unit_;
+    UnitConnection::Attachment* routed_ = nullptr;
+    bool snapshot_ = false; // routed_ for reading only
     std::uint64_t changes_ = 0;
     std::uint64_t epoch_ = 0;
+    std::uint64_t schemaChanges_ = 0;
     bool inTransaction_ = false;
     std::uint64_t txSerial_ = 0;
 };
@@ -63,7 +98,7 @@ private:
 // Binds, steps and always resets a cached statement, so no read is left holding a lock.
 class Statement {
 public:
-    Statement(Connection& c, const QString& sql);
+    Statement(Connection& c, const QString& sql, Route route = Route::Current);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -91,8 +126,18 @@ public:
 private:
     Connection& conn_;
     sqlite3_stmt* stmt_;
+    Route route_;
 };
 
 QString quoteIdentifier(const QString& name);
+// How long a connection waits for a file another program holds before reporting it busy.
+inline constexpr int kBusyWaitMs = 10000;
+// Makes the connection wait *waitMs (read at each wait, so a caller may shorten it for a moment).
+void setBusyWait(sqlite3* db, const int* waitMs);
+// The functions every connection of the store offers its statements (bv_upper).
+void registerFunctions(sqlite3* db);
+// Turns a SQLite failure on a table file into the StoreError the user reads.
+[[noreturn]] void failOn(sqlite3* db, int rc, const QString& fileName, const QString& path,
+                         const QString& what);
 
 } // namespace store

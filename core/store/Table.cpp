@@ -267,6 +267,8 @@ void Table::open() {
     resolveOrder();
     seenEpoch_ = conn_->epoch();
     seenDataVersion_ = conn_->dataVersion();
+    indexVersion_ = seenDataVersion_;
+    indexSchemaSeen_ = conn_->schemaChanges();
     restartView();
 }
 
@@ -518,8 +520,18 @@ void Table::setIndexFieldNames(const QString& fields) {
     restartView();
 }
 
+void Table::refreshIndexes() {
+    // Another program may have made or deleted an index: its commit changes the data version.
+    const std::int64_t v = conn_->dataVersion();
+    if (v == indexVersion_ && conn_->schemaChanges() == indexSchemaSeen_) return;
+    indexVersion_ = v;
+    indexSchemaSeen_ = conn_->schemaChanges();
+    def_.indexes = TableFile::describe(*conn_).indexes;
+}
+
 QStringList Table::indexNames() {
     requireOpen();
+    refreshIndexes();
     QStringList out;
     if (def_.key) out << def_.key->name;
     for (const auto& idx : def_.indexes)
@@ -534,15 +546,7 @@ bool Table::hasIndex(const QString& name) {
 
 void Table::addIndex(const QString& name, const QString& fields) {
     requireBrowse();
-    if (access_ != Access::Exclusive)
-        throw StoreError(
-            StoreError::Kind::NotExclusive,
-            QStringLiteral("La table \"%1\" doit être ouverte en accès exclusif pour créer un index.")
-                .arg(fileName_));
-    if (hasIndex(name))
-        throw StoreError(
-            StoreError::Kind::General,
-            QStringLiteral("L'index \"%1\" existe déjà dans la table \"%2\".").arg(name, fileName_));
+    requireWritable();
     IndexDef idx;
     idx.name = name;
     for (const QString& f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -553,27 +557,47 @@ void Table::addIndex(const QString& name, const QString& fields) {
                 QStringLiteral("Champ '%1' non trouvé dans la table \"%2\".").arg(f.trimmed(), fileName_));
         idx.fields << d->name;
     }
+    auto sameName = [&](const IndexDef& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; };
+    auto sameFields = [&](const IndexDef& d) {
+        if (d.fields.size() != idx.fields.size()) return false;
+        for (qsizetype i = 0; i < d.fields.size(); ++i)
+            if (d.fields[i].compare(idx.fields[i], Qt::CaseInsensitive) != 0) return false;
+        return true;
+    };
+    refreshIndexes();
+    const bool isKey = def_.key && sameName(*def_.key);
+    auto it = std::find_if(def_.indexes.begin(), def_.indexes.end(), sameName);
+    if (isKey || (it != def_.indexes.end() && !sameFields(*it)))
+        throw StoreError(
+            StoreError::Kind::General,
+            QStringLiteral("L'index \"%1\" existe déjà dans la table \"%2\".").arg(name, fileName_));
+    // The same index made by another program serves as it is.
+    if (it != def_.indexes.end()) return;
+    // An ordinary write: other programs go on reading and writing the file meanwhile.
     writing([&] { TableFile::createIndex(*conn_, idx); });
+    conn_->noteSchemaChange();
+    indexSchemaSeen_ = conn_->schemaChanges();
     def_.indexes.push_back(idx);
 }
 
 void Table::deleteIndex(const QString& name) {
     requireBrowse();
-    if (access_ != Access::Exclusive)
-        throw StoreError(
-            StoreError::Kind::NotExclusive,
-            QStringLiteral("La table \"%1\" doit être ouverte en accès exclusif pour supprimer un index.")
-                .arg(fileName_));
+    requireWritable();
+    refreshIndexes();
     auto it = std::find_if(def_.indexes.begin(), def_.indexes.end(),
                            [&](const IndexDef& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
     if (it == def_.indexes.end())
         throw StoreError(
             StoreError::Kind::UnknownIndex,
             QStringLiteral("L'index \"%1\" n'existe pas dans la table \"%2\".").arg(name, fileName_));
-    writing([&] { conn_->exec(QStringLiteral("DROP INDEX %1").arg(quoteIdentifier(it->name))); });
-    const bool current = indexName_.compare(it->name, Qt::CaseInsensitive) == 0;
-    def_.indexes.erase(it);
-    if (current) setIndexName(QString());
+    const QString indexName = it->name;
+    writing([&] { TableFile::dropIndex(*conn_, indexName); });
+    conn_->noteSchemaChange();
+    indexSchemaSeen_ = conn_->schemaChanges();
+    def_.indexes.erase(std::find_if(def_.indexes.begin(), def_.indexes.end(), [&](const IndexDef& d) {
+        return d.name.compare(indexName, Qt::CaseInsensitive) == 0;
+    }));
+    if (indexName_.compare(indexName, Qt::CaseInsensitive) == 0) setIndexName(QString());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -118,7 +118,8 @@ public:
     // Key first, then the other indexes by name.
     QStringList indexNames();
     bool hasIndex(const QString& name);
-    // Both need an exclusive handle.
+    // Ordinary writes: neither needs the table to itself. Adding an index that the file already
+    // has on the same fields (made by another program) succeeds.
     void addIndex(const QString& name, const QString& fields);
     void deleteIndex(const QString& name);
 
@@ -282,6 +283,7 @@ private:
     void readRow(class Statement& st, int firstCol, Record& r) const;
     std::shared_ptr<const Record> readRecord(std::int64_t rowid);
     void checkFileChanged();
+    void refreshIndexes();
 
     TableDef def_;
     bool hasExplicitDef_ = false;
@@ -324,6 +326,8 @@ private:
     bool lazyPlaced_ = false; // the record known alone is not the first: its place is unknown
     std::uint64_t seenEpoch_ = 0;
     std::int64_t seenDataVersion_ = 0;
+    std::int64_t indexVersion_ = 0; // the data version the index list was read at
+    std::uint64_t indexSchemaSeen_ = 0;
     std::shared_ptr<Block> block_;
     int pos_ = -1;
     bool bof_ = true, eof_ = true;

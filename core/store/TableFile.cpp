@@ -48,13 +48,23 @@ bool exists(const QString& folder, const QString& name) {
     return QFileInfo::exists(find(folder, name));
 }
 
-void createIndex(Connection& c, const IndexDef& index) {
+void createIndex(Connection& c, const IndexDef& index, Route route) {
     QStringList cols;
     for (const QString& f : index.fields)
         cols << quoteIdentifier(f);
-    c.exec(QStringLiteral("CREATE %1INDEX %2 ON records(%3)")
-               .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(index.name),
-                    cols.join(QLatin1Char(','))));
+    // IF NOT EXISTS: two programs asking for the same index at once both get it.
+    const QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2%3 ON records(%4)")
+                            .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                                 route == Route::Own ? QString() : c.schemaPrefix(),
+                                 quoteIdentifier(index.name), cols.join(QLatin1Char(',')));
+    if (route == Route::Own)
+        c.exec(sql, Route::Own);
+    else
+        c.execAsWritten(sql);
+}
+
+void dropIndex(Connection& c, const QString& name) {
+    c.execAsWritten(QStringLiteral("DROP INDEX IF EXISTS %1%2").arg(c.schemaPrefix(), quoteIdentifier(name)));
 }
 
 void create(const QString& folder, const TableDef& def) {
@@ -63,19 +73,21 @@ void create(const QString& folder, const TableDef& def) {
         throw StoreError(StoreError::Kind::General,
                          QStringLiteral("La table \"%1\" existe déjà.").arg(QDir::toNativeSeparators(path)));
     auto c = Connection::get(path, true);
-    const bool own = c->beginWrite();
+    // A new file is made whole on its own connection, never as part of a unit of work.
+    c->exec(QStringLiteral("BEGIN IMMEDIATE"), Route::Own);
     try {
         QStringList cols;
         const auto stored = def.storedColumns();
         for (const auto& f : stored)
             cols << quoteIdentifier(f.name) + QLatin1Char(' ') + sqlType(f.type);
-        c->exec(QStringLiteral("CREATE TABLE records (%1)").arg(cols.join(QLatin1Char(','))));
+        c->exec(QStringLiteral("CREATE TABLE records (%1)").arg(cols.join(QLatin1Char(','))), Route::Own);
         c->exec(QStringLiteral("CREATE TABLE bv_fields (pos INTEGER PRIMARY KEY, name TEXT, type TEXT, width "
-                               "INTEGER, required INTEGER, label TEXT, defval TEXT)"));
-        c->exec(QStringLiteral("CREATE TABLE bv_meta (name TEXT PRIMARY KEY, value TEXT)"));
+                               "INTEGER, required INTEGER, label TEXT, defval TEXT)"),
+                Route::Own);
+        c->exec(QStringLiteral("CREATE TABLE bv_meta (name TEXT PRIMARY KEY, value TEXT)"), Route::Own);
         int pos = 0;
         for (const auto& f : stored) {
-            Statement st(*c, QStringLiteral("INSERT INTO bv_fields VALUES (?,?,?,?,?,?,?)"));
+            Statement st(*c, QStringLiteral("INSERT INTO bv_fields VALUES (?,?,?,?,?,?,?)"), Route::Own);
             st.bind(1, static_cast<std::int64_t>(pos++));
             st.bind(2, f.name);
             st.bind(3, fieldTypeName(f.type));
@@ -90,7 +102,7 @@ void create(const QString& folder, const TableDef& def) {
             st.run();
         }
         auto meta = [&](const char* name, const QString& value) {
-            Statement st(*c, QStringLiteral("INSERT INTO bv_meta VALUES (?,?)"));
+            Statement st(*c, QStringLiteral("INSERT INTO bv_meta VALUES (?,?)"), Route::Own);
             st.bind(1, QString::fromLatin1(name));
             st.bind(2, value);
             st.run();
@@ -103,14 +115,14 @@ void create(const QString& folder, const TableDef& def) {
             if (!keyIsRowid(def)) {
                 IndexDef k = *def.key;
                 k.unique = true;
-                createIndex(*c, k);
+                createIndex(*c, k, Route::Own);
             }
         }
         for (const auto& idx : def.indexes)
-            createIndex(*c, idx);
-        if (own) c->commit();
+            createIndex(*c, idx, Route::Own);
+        c->exec(QStringLiteral("COMMIT"), Route::Own);
     } catch (...) {
-        if (own) c->rollback();
+        sqlite3_exec(c->ownDb(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
@@ -119,7 +131,8 @@ TableDef describe(Connection& c) {
     TableDef def;
     def.fileName = c.fileName();
     try {
-        Statement meta(c, QStringLiteral("SELECT name, value FROM bv_meta"));
+        // Read on the file's own connection: a file a unit writes is described as committed.
+        Statement meta(c, QStringLiteral("SELECT name, value FROM bv_meta"), Route::Own);
         QString keyName, keyFields;
         bool ours = false;
         while (meta.step()) {
@@ -137,7 +150,8 @@ TableDef describe(Connection& c) {
         if (!keyFields.isEmpty()) def.key = IndexDef{keyName, keyFields.split(QLatin1Char(';')), true};
         Statement fields(
             c,
-            QStringLiteral("SELECT name, type, width, required, label, defval FROM bv_fields ORDER BY pos"));
+            QStringLiteral("SELECT name, type, width, required, label, defval FROM bv_fields ORDER BY pos"),
+            Route::Own);
         while (fields.step()) {
             FieldDef f;
             f.name = fields.text(0);
@@ -151,8 +165,10 @@ TableDef describe(Connection& c) {
             def.fields.push_back(f);
         }
         Statement idx(
-            c, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='records' "
-                              "AND sql IS NOT NULL ORDER BY name"));
+            c,
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='records' "
+                           "AND sql IS NOT NULL ORDER BY name"),
+            Route::Own);
         QStringList names;
         while (idx.step())
             names << idx.text(0);
@@ -160,12 +176,13 @@ TableDef describe(Connection& c) {
             if (def.key && n.compare(def.key->name, Qt::CaseInsensitive) == 0) continue;
             IndexDef d;
             d.name = n;
-            Statement info(c, QStringLiteral("SELECT name FROM pragma_index_info(?)"));
+            Statement info(c, QStringLiteral("SELECT name FROM pragma_index_info(?)"), Route::Own);
             info.bind(1, n);
             while (info.step())
                 d.fields << info.text(0);
             Statement uq(c,
-                         QStringLiteral("SELECT \"unique\" FROM pragma_index_list('records') WHERE name=?"));
+                         QStringLiteral("SELECT \"unique\" FROM pragma_index_list('records') WHERE name=?"),
+                         Route::Own);
             uq.bind(1, n);
             d.unique = uq.step() && uq.int64(0) != 0;
             def.indexes.push_back(d);

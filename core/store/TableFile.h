@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/store/Connection.h"
 #include "core/store/TableDef.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace store {
-
-class Connection;
 
 // Table files on disk: one SQLite file per table holding the table "records", its indexes and
 // a description of its fields, so any table file can be opened by name alone.
@@ -22,8 +21,11 @@ void create(const QString& folder, const TableDef& def);
 TableDef describe(Connection& c);
 // What differs between the file and the definition; empty when it matches.
 QStringList check(const QString& folder, const TableDef& def);
-// The SQL index creation of one index.
-void createIndex(Connection& c, const IndexDef& index);
+// Creates an index unless the file has one of that name already, inside the current write
+// transaction (the file's own, or the unit's).
+void createIndex(Connection& c, const IndexDef& index, Route route = Route::Current);
+// Deletes an index if the file still has it.
+void dropIndex(Connection& c, const QString& name);
 
 } // namespace TableFile
 } // namespace store

@@ -1,7 +1,14 @@
 #include "core/store/UnitOfWork.h"
 
 #include "core/store/Connection.h"
+#include "core/store/ReadSnapshot.h"
 #include "core/store/Table.h"
+#include "core/store/UnitConnection.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
 
 namespace store {
 namespace {
@@ -10,7 +17,9 @@ namespace {
 struct State {
     int depth = 0;
     bool rollbackOnly = false;
+    std::shared_ptr<UnitConnection> unit;
     std::vector<std::shared_ptr<Connection>> connections;
+    QStringList lockOrder; // lower-case file names
 };
 
 State& state() {
@@ -18,11 +27,25 @@ State& state() {
     return s;
 }
 
-void rollbackAll() {
+// The place of a file in the lock order: its rank, then its name for files not listed.
+std::pair<qsizetype, QString> rankOf(const Connection& c) {
+    const QString name = c.fileName().toLower();
+    const qsizetype i = state().lockOrder.indexOf(name);
+    return {i >= 0 ? i : state().lockOrder.size(), name};
+}
+
+void endAll(bool rolledBack) {
     auto& s = state();
     for (auto& c : s.connections)
-        c->rollback();
+        c->leaveUnit(rolledBack);
     s.connections.clear();
+    s.unit.reset();
+}
+
+void rollbackAll() {
+    auto& s = state();
+    if (s.unit) s.unit->rollback();
+    endAll(true);
 }
 
 } // namespace
@@ -47,8 +70,33 @@ bool UnitOfWork::active() {
     return state().depth > 0;
 }
 
+void UnitOfWork::setLockOrder(const QStringList& fileNames) {
+    QStringList lower;
+    for (const QString& n : fileNames)
+        lower << n.toLower();
+    state().lockOrder = lower;
+}
+
+void UnitOfWork::sortInLockOrder(std::vector<std::shared_ptr<Connection>>& connections) {
+    std::sort(connections.begin(), connections.end(),
+              [](const auto& a, const auto& b) { return rankOf(*a) < rankOf(*b); });
+}
+
 void UnitOfWork::enlist(const std::shared_ptr<Connection>& c) {
-    state().connections.push_back(c);
+    auto& s = state();
+    if (ReadSnapshot::active())
+        throw StoreError(
+            StoreError::Kind::WrongState,
+            QStringLiteral("La table \"%1\" ne peut pas être modifiée pendant une lecture d'ensemble.")
+                .arg(c->fileName()));
+    if (!s.unit) s.unit = UnitConnection::forFolder(QFileInfo(c->path()).absolutePath());
+    const auto rank = rankOf(*c);
+    // Waiting for a file ranked before one already held could wait on a program that waits on us.
+    const bool inOrder =
+        std::none_of(s.connections.begin(), s.connections.end(),
+                     [&](const std::shared_ptr<Connection>& held) { return rank < rankOf(*held); });
+    c->joinUnit(s.unit, inOrder);
+    s.connections.push_back(c);
 }
 
 void UnitOfWork::lock(Table& table) {
@@ -71,16 +119,15 @@ void UnitOfWork::commit() {
             StoreError::Kind::General,
             QStringLiteral("Le traitement a été interrompu, aucune modification n'a été enregistrée."));
     }
-    // Commit file by file; the first failure rolls back the files not yet committed.
+    if (!s.unit) return;
+    // One COMMIT for every file; a failure leaves none of them changed.
     try {
-        while (!s.connections.empty()) {
-            s.connections.front()->commit();
-            s.connections.erase(s.connections.begin());
-        }
+        s.unit->commit();
     } catch (...) {
         rollbackAll();
         throw;
     }
+    endAll(false);
 }
 
 } // namespace store

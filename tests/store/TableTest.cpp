@@ -238,9 +238,12 @@ TEST_F(StoreTest, ExclusiveOpenFailsWhileAnotherProgramHasTheTable) {
         EXPECT_EQ(e.kind(), StoreError::Kind::Locked);
         EXPECT_TRUE(e.message().contains(QStringLiteral("piece.db")));
     }
-    // A shared open is fine meanwhile; an index needs the exclusive one.
+    // A shared open is fine meanwhile, and so are indexes: they never need the table to itself.
     auto shared = openParts();
-    EXPECT_THROW(shared->addIndex(QStringLiteral("QTE"), QStringLiteral("QTE")), StoreError);
+    shared->addIndex(QStringLiteral("QTE"), QStringLiteral("QTE"));
+    shared->setIndexName(QStringLiteral("qte"));
+    shared->deleteIndex(QStringLiteral("Qte"));
+    EXPECT_FALSE(shared->hasIndex(QStringLiteral("QTE")));
     shared.reset();
     other.closeWriteChannel();
     ASSERT_TRUE(other.waitForFinished(10000));
