@@ -3,6 +3,7 @@
 #include "core/data/TablesBramvale.h"
 #include "core/store/UnitOfWork.h"
 #include "core/types/Money.h"
+#include "rules/MessagesDifferes.h"
 #include "shared/Presenter.h"
 #include "shared/Regional.h"
 
@@ -90,47 +91,53 @@ void TDataModuleBramVale::ControleStockSecurite(bool avecQuestions) {
     if (OuvreNouvelleCommande) OuvreNouvelleCommande();
 }
 
+bool TDataModuleBramVale::commandeAutoSousVerrou(regles::MessagesDifferes& messages) {
+    Table& c = TableEnCours;
+    const QString code = CodeCourant();
+    // A handle of its own, under the order table's write lock: the windows' view of the lines may
+    // hide the article's line, and two programs never both write one.
+    Table recherche(*tables::byHandle(QStringLiteral("TableEnCours")));
+    recherche.setFolder(c.folder());
+    recherche.setAccess(Table::Access::ReadOnly);
+    recherche.open();
+    recherche.setIndexName(kCmdArticle);
+    const bool existe = recherche.findKey({code});
+    recherche.close();
+    if (existe) {
+        messages.info(QStringLiteral("Cet article est soit en commande ou prêt à être reçu"));
+        return false;
+    }
+    try {
+        c.append();
+        c.field(QStringLiteral("Article")).setAsString(code);
+        c.field(QStringLiteral("Fournisseur"))
+            .setAsString(TableArticle.field(QStringLiteral("FOURNISSEUR")).asString());
+        c.field(QStringLiteral("QteCmd")).setAsFloat(QuantiteACommander);
+        c.field(QStringLiteral("QteREcu")).setAsFloat(0);
+        c.field(QStringLiteral("DateCmd")).setAsDate(presenter().today());
+        c.post();
+    } catch (...) {
+        c.cancel();
+        throw;
+    }
+    return true;
+}
+
 void TDataModuleBramVale::CreeCommandeAuto() {
     Table& c = TableEnCours;
-    bool existe = false;
-    bool erreur = false;
+    regles::MessagesDifferes messages;
     try {
         if (!c.isOpen()) c.open();
-        const QString code = CodeCourant();
-        // Under the order table's write lock, so that two programs never both write a line.
-        store::UnitOfWork unite;
-        unite.lock(c);
-        Table recherche(*tables::byHandle(QStringLiteral("TableEnCours")));
-        recherche.setFolder(c.folder());
-        recherche.setAccess(Table::Access::ReadOnly);
-        recherche.open();
-        recherche.setIndexName(kCmdArticle);
-        existe = recherche.findKey({code});
-        recherche.close();
-        if (existe) unite.commit(); // nothing written: the batch around goes on
-        if (!existe) {
-            try {
-                c.append();
-                c.field(QStringLiteral("Article")).setAsString(code);
-                c.field(QStringLiteral("Fournisseur"))
-                    .setAsString(TableArticle.field(QStringLiteral("FOURNISSEUR")).asString());
-                c.field(QStringLiteral("QteCmd")).setAsFloat(QuantiteACommander);
-                c.field(QStringLiteral("QteREcu")).setAsFloat(0);
-                c.field(QStringLiteral("DateCmd")).setAsDate(presenter().today());
-                c.post();
-                unite.commit();
-            } catch (const StoreError&) {
-                c.cancel();
-                erreur = true;
-            }
-        }
+        uniteDeMouvement({&TableEnCours}, [&] {
+            messages.vide();
+            commandeAutoSousVerrou(messages);
+            return true;
+        });
     } catch (const StoreError&) {
-        erreur = true;
+        c.cancel();
+        messages.vide();
+        messages.erreur(QStringLiteral("Une erreur s'est produite. La commande n'a pas été écrite"));
     }
-    if (existe)
-        MessageInfo(QStringLiteral("Cet article est soit en commande ou prêt à être reçu"));
-    else if (erreur)
-        MessageErreur(QStringLiteral("Une erreur s'est produite. La commande n'a pas été écrite"));
 }
 
 void TDataModuleBramVale::EnregistreCommande(double quantite, bool articleChoisi, bool imputationChoisie) {
@@ -270,30 +277,37 @@ void TDataModuleBramVale::VueArrivages(const QString& fournisseur) {
 
 void TDataModuleBramVale::MarqueCommandesEnvoyees() {
     Table& c = TableEnCours;
+    const bool imbrique = store::UnitOfWork::active();
+    bool marquees = false;
     c.disableControls();
     try {
-        // The lines are found first: a line that stays in the view once marked (a view without
-        // the state filter) is then marked once, not again and again.
-        std::vector<Table::Bookmark> lignes;
-        for (c.first(); !c.eof(); c.next())
-            lignes.push_back(c.bookmark());
-        store::UnitOfWork lot;
-        for (Table::Bookmark b : lignes) {
-            if (!c.bookmarkValid(b)) continue;
-            c.gotoBookmark(b);
-            c.edit();
-            c.field(QStringLiteral("Cmd_a_Envoyer")).setAsString(QStringLiteral("NON"));
-            c.post();
-        }
-        lot.commit();
-        if (!lignes.empty()) Arrivage = true;
+        uniteDeMouvement({&TableEnCours}, [&] {
+            // The lines of the view as the file holds them under the lock, found first: a line
+            // that stays in the view once marked (a view without the state filter) is then marked
+            // once, not again and again.
+            c.refresh();
+            std::vector<Table::Bookmark> lignes;
+            for (c.first(); !c.eof(); c.next())
+                lignes.push_back(c.bookmark());
+            for (Table::Bookmark b : lignes) {
+                if (!c.bookmarkValid(b)) continue;
+                c.gotoBookmark(b);
+                c.edit();
+                c.field(QStringLiteral("Cmd_a_Envoyer")).setAsString(QStringLiteral("NON"));
+                c.post();
+            }
+            marquees = !lignes.empty();
+            return true;
+        });
     } catch (const StoreError& e) {
         c.cancel();
         c.enableControls();
         c.refresh();
+        if (imbrique) throw;
         MessageErreur(e.message());
         return;
     }
+    if (marquees) Arrivage = true;
     c.enableControls();
     c.first();
 }

@@ -50,73 +50,21 @@ void annuleSansErreur(Table& t) {
     }
 }
 
-// The module's other handles on the same file (the search cursors and query views) hold its
-// lock too: they let go of the file while it is used alone and come back, in their order,
-// afterwards.
-class AutresHandles {
-public:
-    AutresHandles(TDataModuleBramVale& dm, const Table& cible) {
-        std::vector<Table*> tous = dm.ordreOuverture();
-        tous.insert(tous.end(), {&dm.QueryArticle, &dm.QueryFournisseur, &dm.QueryClient});
-        for (Table* t : tous) {
-            if (t == &cible || !t->isOpen() ||
-                t->fileName().compare(cible.fileName(), Qt::CaseInsensitive) != 0)
-                continue;
-            fermes_.push_back({t, t->indexName(), t->indexFields()});
-            t->close();
+// The table in the order of the index of that name, made first when the file lacks it. Making an
+// index is an ordinary write that other programs wait for a moment; when one of them keeps the
+// file longer, the order is taken from the fields themselves: the same records in the same order,
+// only without the index's speed until the next time.
+void ordreIndex(Table& t, const QString& nom, const QString& champs) {
+    if (!t.hasIndex(nom)) {
+        try {
+            t.addIndex(nom, champs);
+        } catch (const StoreError& e) {
+            if (e.kind() != StoreError::Kind::Busy) throw;
+            t.setIndexFieldNames(champs);
+            return;
         }
     }
-    ~AutresHandles() {
-        for (const auto& e : fermes_) {
-            try {
-                e.t->open();
-                if (!e.index.isEmpty())
-                    e.t->setIndexName(e.index);
-                else if (e.t->indexFields() != e.champs)
-                    e.t->setIndexFieldNames(e.champs.join(QLatin1Char(';')));
-            } catch (const StoreError&) {
-                // The handle reports its own error when it is next used.
-            }
-        }
-    }
-    AutresHandles(const AutresHandles&) = delete;
-    AutresHandles& operator=(const AutresHandles&) = delete;
-
-private:
-    struct Ferme {
-        Table* t;
-        QString index;
-        QStringList champs;
-    };
-    std::vector<Ferme> fermes_;
-};
-
-// Opens the table again for shared use, ignoring what fails (the caller reports).
-void rouvrePartage(Table& t) {
-    t.close();
-    t.setAccess(Table::Access::Shared);
-    try {
-        t.open();
-    } catch (const StoreError&) {
-    }
-}
-
-// Runs work with the table opened for exclusive use (indexes are made and deleted only so),
-// then opens it again for shared use. A failure is passed on with the table shared again.
-void enAccesExclusif(TDataModuleBramVale& dm, Table& t, const std::function<void()>& travail) {
-    AutresHandles autres(dm, t);
-    t.close();
-    t.setAccess(Table::Access::Exclusive);
-    try {
-        t.open();
-        travail();
-        t.close();
-        t.setAccess(Table::Access::Shared);
-        t.open();
-    } catch (...) {
-        rouvrePartage(t);
-        throw;
-    }
+    t.setIndexName(nom);
 }
 
 // After a failure that concerned an index: key order, shared use, open.
@@ -148,12 +96,10 @@ bool indexColonne(TDataModuleBramVale& dm, int numero) {
             throw StoreError(StoreError::Kind::UnknownIndex,
                              QStringLiteral("Colonne %1 inconnue").arg(numero));
         ouvrePartage(t);
-        // An index already in the file serves as it is: no need to take the file from others.
-        if (numero > tables::kIndexArticlePermanents && !t.hasIndex(c->index))
-            enAccesExclusif(dm, t, [&] {
-                if (!t.hasIndex(c->index)) t.addIndex(c->index, c->champ);
-            });
-        t.setIndexName(c->index);
+        if (numero > tables::kIndexArticlePermanents)
+            ordreIndex(t, c->index, c->champ);
+        else
+            t.setIndexName(c->index);
         return true;
     } catch (const StoreError&) {
         MessageErreur(QStringLiteral("Probléme avec le filtre du champ: ") + libelleColonne(numero));
@@ -179,15 +125,11 @@ void filtreColonne(TDataModuleBramVale& dm, int numero, const std::function<void
 }
 
 // A table sorted by one of its fields through an index named after it, made when missing.
-bool trieParChamp(TDataModuleBramVale& dm, Table& t, const QString& champ) {
+bool trieParChamp(Table& t, const QString& champ) {
     Suspension s(t);
     try {
         ouvrePartage(t);
-        if (!t.hasIndex(champ))
-            enAccesExclusif(dm, t, [&] {
-                if (!t.hasIndex(champ)) t.addIndex(champ, champ);
-            });
-        t.setIndexName(champ);
+        ordreIndex(t, champ, champ);
         return true;
     } catch (const StoreError&) {
         MessageErreur(QStringLiteral("Probléme avec le tri de la colonne : ") + champ);
@@ -299,66 +241,29 @@ void TDataModuleBramVale::FiltreNombreArticle(int colonne, double premier, doubl
     filtreColonne(*this, colonne, [&](Table& t) { t.setRange({premier}, {dernier}); });
 }
 
+// The extra indexes are not deleted: building one again on a long table holds the file from the
+// other programs for the whole build, while keeping it costs little. The table goes back to its
+// key order.
 void TDataModuleBramVale::SupprimeIndexArticle() {
     Table& t = TableArticle;
     Suspension s(t);
-    QStringList permanents;
-    for (const auto& c : tables::colonnesArticle())
-        if (c.numero <= tables::kIndexArticlePermanents) permanents << c.index;
-    try {
-        ouvrePartage(t);
-        t.setIndexName(QString());
-    } catch (const StoreError&) {
-    }
-    try {
-        enAccesExclusif(*this, t, [&] {
-            // From the last to the second (the key stays), reading the list again after each
-            // deletion; an index that will not go is left for the next time.
-            QStringList noms = t.indexNames();
-            for (qsizetype i = noms.size() - 1; i >= 1; --i) {
-                if (i >= noms.size() || permanents.contains(noms[i], Qt::CaseInsensitive)) continue;
-                try {
-                    t.deleteIndex(noms[i]);
-                } catch (const StoreError&) {
-                }
-                noms = t.indexNames();
-            }
-        });
-    } catch (const StoreError&) {
-        // Another user holds the file: the indexes stay until the last one closes it.
-    }
     retourOrdreCle(t);
 }
 
 void TDataModuleBramVale::TriArticle(const QString& champ) {
     Suspension s(TableArticle);
     SupprimeIndexArticle();
-    trieParChamp(*this, TableArticle, champ);
+    trieParChamp(TableArticle, champ);
 }
 
 void TDataModuleBramVale::TriFournisseur(const QString& champ) {
-    trieParChamp(*this, TableFournisseur, champ);
+    trieParChamp(TableFournisseur, champ);
 }
 
+// As for the articles, the sort indexes stay in the file for the next sort.
 void TDataModuleBramVale::SupprimeIndexHistorique() {
     Table& t = TableHistorique;
     Suspension s(t);
-    try {
-        ouvrePartage(t);
-        t.setIndexName(QString());
-    } catch (const StoreError&) {
-    }
-    try {
-        enAccesExclusif(*this, t, [&] {
-            try {
-                while (t.indexNames().size() > 1)
-                    t.deleteIndex(t.indexNames().constLast());
-            } catch (const StoreError&) {
-                // The indexes left go at the next sort or when the program closes.
-            }
-        });
-    } catch (const StoreError&) {
-    }
     retourOrdreCle(t);
     ColonneTriHistorique.clear();
 }
@@ -366,7 +271,7 @@ void TDataModuleBramVale::SupprimeIndexHistorique() {
 void TDataModuleBramVale::TriHistorique(const QString& champ) {
     Suspension s(TableHistorique);
     SupprimeIndexHistorique();
-    if (trieParChamp(*this, TableHistorique, champ))
+    if (trieParChamp(TableHistorique, champ))
         ColonneTriHistorique = champ;
     else
         ColonneTriHistorique.clear();

@@ -1,8 +1,19 @@
 #include "core/data/TDataModuleBramVale.h"
 
 #include "core/settings/BramvaleOptions.h"
+#include "core/store/UnitOfWork.h"
 
+#include <algorithm>
+
+using store::StoreError;
 using store::Table;
+
+namespace {
+
+// How many times a unit of work is tried when another program kept its files too long.
+constexpr int kEssais = 3;
+
+} // namespace
 
 // The hooks of the rules, attached once to the handles they watch.
 void TDataModuleBramVale::installeRegles() {
@@ -42,4 +53,31 @@ void TDataModuleBramVale::lireReglages() {
     Texttva = settings::lire(f, o::texttva);
     CocheCodeChange = settings::lire(f, o::cocheCodeChange);
     RadioCalcul = settings::lire(f, o::radioCalcul);
+}
+
+bool TDataModuleBramVale::uniteDeMouvement(const std::vector<Table*>& tables,
+                                           const std::function<bool()>& travail) {
+    // Only the unit that begins the batch may start it again: a nested one would start again a
+    // part of a batch whose earlier writes were rolled back with it.
+    bool reprise = !store::UnitOfWork::active();
+    // A record already being edited holds the caller's changes, which a second attempt could not
+    // tell from the first attempt's own.
+    for (Table* t : tables)
+        if (t->state() == Table::State::Edit || t->state() == Table::State::Insert) reprise = false;
+    for (int essai = 1;; ++essai) {
+        try {
+            store::UnitOfWork unite;
+            // Always in the opening order: two programs taking the same files never wait on each
+            // other.
+            for (Table* t : ordre_)
+                if (std::find(tables.begin(), tables.end(), t) != tables.end()) unite.lock(*t);
+            if (!travail()) return false;
+            unite.commit();
+            return true;
+        } catch (const StoreError& e) {
+            if (!reprise || e.kind() != StoreError::Kind::Busy || essai >= kEssais) throw;
+            for (Table* t : tables)
+                t->cancel(); // the next attempt starts again from the files
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "core/data/TablesBramvale.h"
 #include "core/settings/BramvaleOptions.h"
 #include "core/store/NamedConnection.h"
+#include "core/store/UnitOfWork.h"
 
 #include <QDir>
 
@@ -107,6 +108,12 @@ void TDataModuleBramVale::prepareEtOuvre() {
               &TableRechercheFactures,
               &TableRechercheClients};
     queries_ = {&QueryArticle, &QueryFournisseur, &QueryClient};
+    // Units of work take the files' write locks in this order, so two programs never wait on
+    // each other.
+    QStringList fichiers;
+    for (const Table* t : ordre_)
+        if (!fichiers.contains(t->fileName(), Qt::CaseInsensitive)) fichiers << t->fileName();
+    store::UnitOfWork::setLockOrder(fichiers);
 
     installeRegles();
     lireReglages();
@@ -188,21 +195,6 @@ void TDataModuleBramVale::ouvreTables() {
     Arrivage = CommandesEnEtat(QStringLiteral("NON"));
 }
 
-void TDataModuleBramVale::supprimeIndexSupplementaires(Table& t, const QStringList& garder) {
-    // Deleting an index needs the file to itself: when another program holds it, the indexes
-    // stay for the last one to close (they are made again on demand anyway).
-    try {
-        t.open();
-        QStringList aSupprimer;
-        for (const QString& n : t.indexNames())
-            if (!garder.contains(n, Qt::CaseInsensitive)) aSupprimer << n;
-        for (const QString& n : aSupprimer)
-            t.deleteIndex(n);
-    } catch (const store::StoreError&) {
-    }
-    t.close();
-}
-
 void TDataModuleBramVale::fermeTables() {
     // 1. Pending edits are dropped.
     for (Table* t : ordre_)
@@ -222,30 +214,11 @@ void TDataModuleBramVale::fermeTables() {
         }
     } catch (const store::StoreError&) {
     }
-    const bool articleOuvert = TableArticle.isOpen();
-    const bool historiqueOuvert = TableHistorique.isOpen();
-    // 4 (first part). Everything closed, so the index deletions below get the files to themselves.
+    // The indexes made for sorts and ranges stay in the files: building one again on a long table
+    // would hold the file from the other programs for the whole build.
     for (Table* t : ordre_)
         t->close();
     for (Table* q : queries_)
         q->close();
-    // 3. Extra article indexes and the history sort indexes.
-    if (articleOuvert) {
-        const TableDef* art = tables::byHandle(QStringLiteral("TableArticle"));
-        QStringList garder{art->key->name};
-        for (const auto& c : tables::colonnesArticle())
-            if (c.numero <= tables::kIndexArticlePermanents) garder << c.index;
-        Table t(*art);
-        t.setFolder(dossierDonnees_);
-        t.setAccess(Table::Access::Exclusive);
-        supprimeIndexSupplementaires(t, garder);
-    }
-    if (historiqueOuvert) {
-        const TableDef* hist = tables::byHandle(QStringLiteral("TableHistorique"));
-        Table t(*hist);
-        t.setFolder(dossierDonnees_);
-        t.setAccess(Table::Access::Exclusive);
-        supprimeIndexSupplementaires(t, {hist->key->name});
-    }
     tablesOuvertes_ = false;
 }

@@ -11,7 +11,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
+
+namespace regles {
+class MessagesDifferes;
+}
 
 // The single owner of every table handle and query view of the main program. Created after the
 // login: finds the data folder through "Config.ini" and the named connection, opens every table
@@ -52,11 +57,12 @@ public:
 
     // Opens every table in order, stopping at the first failure without a message.
     void ouvreTables();
-    // Cancels edits, removes the filters, deletes the extra article and history indexes,
-    // closes every table and query.
+    // Cancels edits, removes the filters, closes every table and query. The indexes made for
+    // sorts and ranges stay in the files for the next time.
     void fermeTables();
 
-    // Every table handle, in the opening order (the query views are not in it).
+    // Every table handle, in the opening order (the query views are not in it). Also the order in
+    // which a movement locks the tables it writes, the same in every program.
     const std::vector<store::Table*>& ordreOuverture() const { return ordre_; }
     // The handle of a table by its name ("TableArticle"), or nullptr.
     store::Table* table(const QString& handleName);
@@ -126,12 +132,53 @@ public:
     enum ModeImputation { ModeFacture = 0, ModeImputationChoisie = 1 };
     // True when the movement failed; the article is then left in edit mode for the caller.
     bool EntreeArticle(double prix, double quantite);
-    // articleChoisi / imputationChoisie: what the new-entry dialog's lists hold.
+    // The new-entry dialog's name for MouvementNouvelleEntree.
     void NouvelleEntree(const QString& prixTexte, double quantite, bool articleChoisi,
                         bool imputationChoisie);
-    // True when an order should be proposed.
+    // The stock part of an exit alone. True when an order should be proposed. Nested in a unit of
+    // work it asks nothing: a negative stock stays.
     bool SortieArticle(const QString& quantiteTexte);
     void EcritHistorique(const QString& mouvement, bool avecImputation, int mode, double quantite);
+
+    // Whole movements. Each is one unit of work: the stock, its history record and the order and
+    // label lines that go with it land together or not at all. Questions are asked before the
+    // unit opens or after it commits, boxes are shown once it has ended, and a table kept busy by
+    // another program makes the whole unit start again. Nested in a unit of the caller's, one
+    // joins it: it asks nothing, its boxes go to the caller's regles::MessagesDifferes (made
+    // before its unit) when there is one, and a store error goes to the caller, who owns the
+    // unit. Each works on the current records, positioned by the caller.
+
+    // The negative-stock question, with its answer: nothing asked, or asked and either the
+    // quantity to put in stock or cancelled (the negative stock then stays).
+    struct ReponseStockNegatif {
+        bool demandee = false;
+        std::optional<double> quantite;
+    };
+    // Asks it when an exit of `quantite` would take the current article below zero as the file
+    // holds it now. For a caller that nests an exit in its own unit: ask before opening it.
+    ReponseStockNegatif DemandeStockNegatif(double quantite);
+    // What follows an exit that reaches the reorder point: nothing, the order line written in
+    // the same unit (no questions), or the questions of ControleStockSecurite once committed.
+    enum ControleCommande { SansControle, ControleSansQuestions, ControleAvecQuestions };
+    // An exit: stock, DATE_SORTIE and the history record ("Sortie", or "FSortie" with
+    // ModeFacture). True when an order should be proposed (nested with questions: the caller
+    // asks them after its commit); false when nothing was written.
+    bool MouvementSortie(const QString& quantiteTexte, bool avecImputation, int mode,
+                         ControleCommande controle = SansControle,
+                         const std::optional<ReponseStockNegatif>& reponse = std::nullopt);
+    enum ResultatArrivage { ArrivageEchoue, ArrivageEnAttente, ArrivageSolde };
+    // A reception against the current order line at the article's PRIX_ACHAT as shown (a price
+    // being typed is posted with it): stock and weighted price, the "Entrée" history record,
+    // the line brought forward or deleted when complete (with its information box), and a
+    // label-list line when the labels go into the list.
+    ResultatArrivage MouvementArrivage(double quantite, bool etiquettesEnListe = false,
+                                       int nombreEtiquettes = 0, const QString& recommandation = {});
+    // An entry of goods not ordered (price text empty: the price is kept): the purchase price,
+    // the stock, the article-imputation pair when one was chosen and the "+Entrée" history
+    // record. articleChoisi / imputationChoisie: what the new-entry dialog's lists hold. False
+    // when nothing was written.
+    bool MouvementNouvelleEntree(const QString& prixTexte, double quantite, bool articleChoisi,
+                                 bool imputationChoisie);
     void TableHistoriqueCalcFields(store::Table& t);
     void TableHistoriqueBeforeScroll(store::Table& t);
 
@@ -267,10 +314,23 @@ private:
     // The reorder test without showing anything: the message it would show, if any, is returned
     // so that it is shown once the write lock is released.
     bool testCommande(QString& message);
-    // Runs a change of the current article inside one write transaction, after reading the
-    // record again under the lock so a movement of another program is never lost.
-    bool changeArticle(const std::function<bool()>& travail);
-    void supprimeIndexSupplementaires(store::Table& t, const QStringList& garder);
+    // Runs `travail` as one unit of work that first locks `tables` in the opening order, so two
+    // programs never wait on each other. A table kept busy by another program starts the whole
+    // unit again, only when this unit is the outermost and no record was being edited when it
+    // began; nested, errors go to the caller. False when `travail` gave up (all rolled back).
+    bool uniteDeMouvement(const std::vector<store::Table*>& tables, const std::function<bool()>& travail);
+    // The steps of the movements, run under the lock of their tables: they read what they write
+    // over again first, keep their boxes in `messages` and throw on
+    // a store error. false: the step failed and said why.
+    void sortieSousVerrou(double quantite, const ReponseStockNegatif& reponse, bool& proposer,
+                          regles::MessagesDifferes& messages);
+    bool entreeSousVerrou(double prix, double quantite, regles::MessagesDifferes& messages);
+    void historiqueSousVerrou(const QString& mouvement, bool avecImputation, int mode, double quantite,
+                              regles::MessagesDifferes& messages);
+    // True when a line was written, false when the article already had one.
+    bool commandeAutoSousVerrou(regles::MessagesDifferes& messages);
+    // The article in edit mode under the lock, read again from the file.
+    void editeArticleSousVerrou();
 
     QString programDir_;
     QString dossierDonnees_;

@@ -77,21 +77,14 @@ TEST_F(DataModule, OpeningStopsAtTheFirstMissingTable) {
     EXPECT_TRUE(dm.erreurOuverture().contains(QStringLiteral("Imputation50.db")));
 }
 
-TEST_F(DataModule, CloseLeavesOnlyTheKeyAndTheFirstNineArticleIndexes) {
+// The indexes made for sorts and ranges stay for the next session: building them again on a long
+// table would hold the file from the other programs for the whole build.
+TEST_F(DataModule, CloseKeepsTheIndexesMadeForSorts) {
     {
         TDataModuleBramVale dm(folders.program);
         ASSERT_TRUE(dm.tablesOuvertes());
-        // Sorting and filtering made extra indexes, as the windows do.
-        dm.TableArticle.close();
-        dm.TableRechercheArticle.close();
-        dm.QueryArticle.close();
-        dm.TableArticle.setAccess(Table::Access::Exclusive);
-        dm.TableArticle.open();
         dm.TableArticle.addIndex(QStringLiteral("MARQUE"), QStringLiteral("MARQUE"));
         dm.TableArticle.addIndex(QStringLiteral("Date_Creation"), QStringLiteral("Date_Creation"));
-        dm.TableHistorique.close();
-        dm.TableHistorique.setAccess(Table::Access::Exclusive);
-        dm.TableHistorique.open();
         dm.TableHistorique.addIndex(QStringLiteral("Lieu"), QStringLiteral("Lieu"));
         dm.TableHistorique.setIndexName(QStringLiteral("Lieu"));
         dm.TableArticle.setIndexName(QStringLiteral("MARQUE"));
@@ -99,19 +92,18 @@ TEST_F(DataModule, CloseLeavesOnlyTheKeyAndTheFirstNineArticleIndexes) {
     Table art(*tables::byHandle(QStringLiteral("TableArticle")));
     art.setFolder(folders.data);
     art.open();
-    EXPECT_EQ(art.indexNames().size(), 9);
-    EXPECT_FALSE(art.hasIndex(QStringLiteral("MARQUE")));
+    EXPECT_EQ(art.indexNames().size(), 11);
+    EXPECT_TRUE(art.hasIndex(QStringLiteral("MARQUE")));
     Table hist(*tables::byHandle(QStringLiteral("TableHistorique")));
     hist.setFolder(folders.data);
     hist.open();
-    EXPECT_EQ(hist.indexNames(), QStringList{QStringLiteral("HistoriqueIndex")});
+    EXPECT_EQ(hist.indexNames(), (QStringList{QStringLiteral("HistoriqueIndex"), QStringLiteral("Lieu")}));
 }
 
 TEST_F(DataModule, CloseKeepsExtraIndexesWhileAnotherProgramHoldsTheFile) {
     {
         Table art(*tables::byHandle(QStringLiteral("TableArticle")));
         art.setFolder(folders.data);
-        art.setAccess(Table::Access::Exclusive);
         art.open();
         art.addIndex(QStringLiteral("MARQUE"), QStringLiteral("MARQUE"));
     }

@@ -33,7 +33,7 @@ Etat applique(Etat e, const Mouvement& m) {
 
 } // namespace
 
-// Two programs post 500 exits each, and receptions at their own prices, on one article. Every
+// Two programs post 500 exits each, and entries at their own prices, on one article. Every
 // movement must count: the stock and the weighted price are those of the movements applied one
 // after the other in some order, and the history holds each movement with the price it gave.
 TEST_F(RulesTest, TwoProgramsNeverLoseAMovement) {
@@ -68,7 +68,7 @@ TEST_F(RulesTest, TwoProgramsNeverLoseAMovement) {
     h.refresh();
     for (h.first(); !h.eof(); h.next()) {
         const int qui = texte(h, "Imputation") == QLatin1String("P1") ? 0 : 1;
-        suites[qui].push_back({texte(h, "Mouvement") == QStringLiteral("Entrée"), qui == 0 ? 2.0 : 3.0,
+        suites[qui].push_back({texte(h, "Mouvement") == QStringLiteral("+Entrée"), qui == 0 ? 2.0 : 3.0,
                                h.field(QStringLiteral("Prix_Pondere")).asMoney().raw()});
     }
     ASSERT_EQ(suites[0].size(), 510u);

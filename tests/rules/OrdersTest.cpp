@@ -185,3 +185,73 @@ TEST_F(RulesTest, OrderFromTheNewOrderDialog) {
     EXPECT_EQ(dm->TableEnCours.field(QStringLiteral("QteCmd")).asFloat(), 4);
     EXPECT_TRUE(dm->PaireArtImputExiste(QStringLiteral("D1"), QStringLiteral("GARAGE")));
 }
+
+TEST_F(RulesTest, WholeExitFollowsTheChosenReorderControl) {
+    using Dm = TDataModuleBramVale;
+    const QString question =
+        QStringLiteral("Le stock de sécurité est atteint il est conseillé de passer cet article en commande");
+    struct Cas {
+        const char* nom;
+        Dm::ControleCommande controle;
+        std::optional<bool> reponse; // the question, when one is asked
+        bool ligneExistante;
+        int lignes; // the article's lines afterwards
+        QStringList infos;
+    };
+    const QStringList dejaEnCommande{QStringLiteral("Cet article est soit en commande ou prêt à être reçu")};
+    const Cas cas[] = {
+        {"SansControle", Dm::SansControle, std::nullopt, false, 0, {}},
+        {"SansQuestions", Dm::ControleSansQuestions, std::nullopt, false, 1, {}},
+        {"SansQuestionsDejaEnCommande", Dm::ControleSansQuestions, std::nullopt, true, 1, dejaEnCommande},
+        {"AvecQuestionsOui", Dm::ControleAvecQuestions, true, false, 1, {}},
+        {"AvecQuestionsAnnule", Dm::ControleAvecQuestions, false, false, 0, {}},
+    };
+    VeilleUnite veille(presenter);
+    int n = 0;
+    for (const Cas& c : cas) {
+        const QString code = QStringLiteral("K%1").arg(n++);
+        article(code, {{"QUANTITE", 6.0}, {"STOCK_SECU", 5.0}, {"QTE_CMD", 20.0}});
+        if (c.ligneExistante) ligne(code, 3);
+        va(code);
+        presenter.shown.clear();
+        if (c.reponse) presenter.expectQuestion(*c.reponse);
+        EXPECT_TRUE(dm->MouvementSortie(QStringLiteral("1"), false, Dm::ModeImputationChoisie, c.controle))
+            << c.nom;
+        EXPECT_EQ(articleEnFichier(code).value("QUANTITE").toDouble(), 5.0) << c.nom;
+        EXPECT_EQ(fichier("TableHistorique", "Code_article", code).size(), 1u) << c.nom;
+        const auto lignes = fichier("TableEnCours", "Article", code);
+        ASSERT_EQ(static_cast<int>(lignes.size()), c.lignes) << c.nom;
+        if (c.lignes == 1 && !c.ligneExistante) {
+            EXPECT_EQ(lignes.front().value("QteCmd").toDouble(), 20.0) << c.nom;
+            EXPECT_EQ(lignes.front().value("Cmd_a_Envoyer").toString(), QStringLiteral("OUI")) << c.nom;
+        }
+        EXPECT_EQ(presenter.texts(QStringLiteral("ouiannuler")),
+                  c.reponse ? QStringList{question} : QStringList{})
+            << c.nom;
+        EXPECT_EQ(presenter.texts(QStringLiteral("info")), c.infos) << c.nom;
+    }
+    EXPECT_TRUE(veille.dansUneUnite.isEmpty()) << veille.dansUneUnite.join(u'|').toStdString();
+}
+
+TEST_F(RulesTest, MarkingLinesSentIsOneUnit) {
+    for (const char* art : {"M1", "M2", "M3"})
+        ligne(QString::fromLatin1(art), 3, 0, QStringLiteral("OUI"));
+    int posts = 0;
+    dm->TableEnCours.beforePost = [&](Table&) {
+        if (++posts == 2)
+            throw store::StoreError(store::StoreError::Kind::Io, QStringLiteral("Écriture refusée"));
+    };
+    dm->FiltreCommandes(TDataModuleBramVale::kPremierFournisseur, TDataModuleBramVale::kDernierFournisseur,
+                        QStringLiteral("OUI"));
+    dm->MarqueCommandesEnvoyees();
+    EXPECT_EQ(fichier("TableEnCours", "Cmd_a_Envoyer", QStringLiteral("OUI")).size(), 3u);
+    EXPECT_FALSE(dm->Arrivage);
+    EXPECT_EQ(presenter.texts(QStringLiteral("erreur")), QStringList{QStringLiteral("Écriture refusée")});
+    EXPECT_EQ(dm->TableEnCours.recordCount(), 3); // the view shows the file again
+
+    dm->TableEnCours.beforePost = nullptr;
+    dm->MarqueCommandesEnvoyees();
+    EXPECT_EQ(fichier("TableEnCours", "Cmd_a_Envoyer", QStringLiteral("NON")).size(), 3u);
+    EXPECT_TRUE(dm->Arrivage);
+    EXPECT_TRUE(dm->VueCommandesVide());
+}

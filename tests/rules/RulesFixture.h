@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/data/TDataModuleBramVale.h"
+#include "core/store/UnitOfWork.h"
+#include "tests/datafolder/FolderReaders.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/ScriptedPresenter.h"
 
@@ -8,7 +10,55 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+// Stands in front of the scripted presenter while it lives and notes every box and question that
+// came while a unit of work was open: the user's answer would keep the files locked meanwhile.
+class VeilleUnite final : public Presenter {
+public:
+    explicit VeilleUnite(ScriptedPresenter& p) : p_(p) { setPresenter(this); }
+    ~VeilleUnite() override { setPresenter(&p_); }
+    VeilleUnite(const VeilleUnite&) = delete;
+    VeilleUnite& operator=(const VeilleUnite&) = delete;
+
+    QStringList dansUneUnite;
+    // Runs while the user is asked, before the answer: what another program may do meanwhile.
+    std::function<void()> pendantQuestion;
+
+    void showMessage(Message kind, const QString& text) override {
+        note(text);
+        p_.showMessage(kind, text);
+    }
+    bool ask(Question kind, const QString& text) override {
+        note(text);
+        if (pendantQuestion) pendantQuestion();
+        return p_.ask(kind, text);
+    }
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& initial) override {
+        note(prompt);
+        if (pendantQuestion) pendantQuestion();
+        return p_.inputText(caption, prompt, initial);
+    }
+    QString chooseOpenFile(const QString& c, const QString& f, const QString& d) override {
+        return p_.chooseOpenFile(c, f, d);
+    }
+    QString chooseSaveFile(const QString& c, const QString& f, const QString& d) override {
+        return p_.chooseSaveFile(c, f, d);
+    }
+    QString chooseFolder(const QString& c, const QString& d) override { return p_.chooseFolder(c, d); }
+    std::optional<quint32> chooseColour(quint32 initial) override { return p_.chooseColour(initial); }
+    void setClipboardText(const QString& text) override { p_.setClipboardText(text); }
+    QDate today() override { return p_.today(); }
+
+private:
+    void note(const QString& texte) {
+        if (store::UnitOfWork::active()) dansUneUnite << texte;
+    }
+    ScriptedPresenter& p_;
+};
 
 // A fresh data folder with the nineteen tables and a data module open on it.
 class RulesTest : public ::testing::Test {
@@ -32,6 +82,53 @@ protected:
         for (auto it = v.begin(); it != v.end(); ++it)
             a.field(it.key()).setValue(it.value());
         a.post();
+    }
+
+    // An imputation record, left current.
+    void imputation(const QString& code) {
+        store::Table& t = dm->TableImputation;
+        t.insert();
+        t.field(QStringLiteral("Imputation")).setAsString(code);
+        t.post();
+    }
+
+    // An order line, left current.
+    void ligne(const QString& article, double qteCmd, double qteRecu = 0,
+               const QString& etat = QStringLiteral("NON")) {
+        store::Table& c = dm->TableEnCours;
+        c.append();
+        c.field(QStringLiteral("Article")).setAsString(article);
+        c.field(QStringLiteral("Fournisseur")).setAsString(QStringLiteral("WURTH"));
+        c.field(QStringLiteral("QteCmd")).setAsFloat(qteCmd);
+        c.field(QStringLiteral("QteREcu")).setAsFloat(qteRecu);
+        c.field(QStringLiteral("DateCmd")).setAsDate(QDate(2026, 12, 1));
+        c.field(QStringLiteral("Cmd_a_Envoyer")).setAsString(etat);
+        c.post();
+    }
+
+    // The records of a table as its file holds them.
+    std::vector<QVariantMap> fichier(const char* handle) const {
+        return lecture::enregistrements(folders.data, handle);
+    }
+    // An article as its file holds it (empty when there is none).
+    QVariantMap articleEnFichier(const QString& code) const {
+        for (const auto& a : fichier("TableArticle"))
+            if (a.value(QStringLiteral("CODE_ARTICLE")).toString() == code) return a;
+        return {};
+    }
+    // The records of a table whose field holds the value, as its file holds them.
+    std::vector<QVariantMap> fichier(const char* handle, const char* champ, const QVariant& valeur) const {
+        std::vector<QVariantMap> out;
+        for (const auto& r : fichier(handle))
+            if (r.value(QString::fromLatin1(champ)) == valeur) out.push_back(r);
+        return out;
+    }
+
+    // Every post of the handle fails from now on, as a full disk or a damaged file would make it.
+    static void refuse(store::Table& t) {
+        t.beforePost = [](store::Table&) {
+            throw store::StoreError(store::StoreError::Kind::Io, QStringLiteral("Écriture refusée"));
+        };
     }
 
     void va(const QString& code) { ASSERT_TRUE(dm->ChercheArticle(code)) << code.toStdString(); }

@@ -191,19 +191,20 @@ TEST_F(Filtres, NotDatedFiltersByExpression) {
     EXPECT_TRUE(presenter.shown.empty());
 }
 
-TEST_F(Filtres, ColumnIndexIsMadeOnDemandAndGoesAtClose) {
+// Building an index again on a long table would hold the file from the other programs: once made,
+// it stays for the next range, in this session and the next.
+TEST_F(Filtres, ColumnIndexIsMadeOnDemandAndStays) {
     articles();
     dm().FiltreTexteArticle("BOSCH", "BOSCH", 10);
     EXPECT_TRUE(dm().TableArticle.hasIndex(QStringLiteral("MARQUE")));
     EXPECT_EQ(dm().TableArticle.indexName(), QStringLiteral("MARQUE"));
     EXPECT_EQ(dm().TableArticle.access(), Table::Access::Shared);
-    // The module's other handles on the file let go of it for a moment and came back.
     EXPECT_TRUE(dm().TableRechercheArticle.isOpen());
     EXPECT_TRUE(dm().QueryArticle.isOpen());
     module.reset();
     const QStringList restants = indexDuFichier(folders.data, "TableArticle");
-    EXPECT_EQ(restants.size(), 9);
-    EXPECT_FALSE(restants.contains(QStringLiteral("MARQUE"), Qt::CaseInsensitive));
+    EXPECT_EQ(restants.size(), 10);
+    EXPECT_TRUE(restants.contains(QStringLiteral("MARQUE"), Qt::CaseInsensitive));
     EXPECT_TRUE(presenter.shown.empty());
 }
 
@@ -215,25 +216,20 @@ TEST_F(Filtres, PermanentColumnNeedsNoExclusiveUse) {
     EXPECT_EQ(codes(dm().TableArticle), liste({"A2", "A4"}));
 }
 
-TEST_F(Filtres, ColumnIndexRefusedWhileAnotherProgramHoldsTheFile) {
+TEST_F(Filtres, ColumnIndexIsMadeWhileAnotherProgramHoldsTheFile) {
     articles();
     dm().FiltreTexteArticle("B", "C", 2);
     auto autre = tiers("TableArticle");
     dm().FiltreTexteArticle("BOSCH", "BOSCH", 10);
-    EXPECT_EQ(presenter.texts(), QStringList{QStringLiteral("Probléme avec le filtre du champ: marque")});
+    EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join(QLatin1Char('|')).toStdString();
     Table& t = dm().TableArticle;
-    EXPECT_TRUE(t.isOpen());
-    EXPECT_EQ(t.access(), Table::Access::Shared);
-    EXPECT_EQ(t.indexName(), QString());
-    EXPECT_FALSE(t.hasRange());
-    EXPECT_EQ(codes(t), kTous);
-    EXPECT_FALSE(t.controlsDisabled());
-    // Once the other program is gone, the same filter works.
-    autre.reset();
-    presenter.shown.clear();
-    dm().FiltreTexteArticle("BOSCH", "BOSCH", 10);
-    EXPECT_TRUE(presenter.shown.empty());
+    EXPECT_EQ(t.indexName(), QStringLiteral("MARQUE"));
     EXPECT_EQ(codes(t), liste({"A1", "A3"}));
+    EXPECT_FALSE(t.controlsDisabled());
+    // The other handle sees the new index without opening the file again.
+    EXPECT_TRUE(autre->hasIndex(QStringLiteral("marque")));
+    autre->setIndexName(QStringLiteral("MARQUE"));
+    EXPECT_EQ(codes(*autre), liste({"A4", "A1", "A3", "A2"}));
 }
 
 TEST_F(Filtres, IndexOfAnExistingColumnIndexNeedsNoExclusiveUse) {
@@ -264,18 +260,19 @@ TEST_F(Filtres, BadBoundShowsTheFilterMessageAndNoRange) {
 
 // ---- Sorts -----------------------------------------------------------------------------------
 
-TEST_F(Filtres, ArticleSortDropsTheExtraIndexesFirst) {
+TEST_F(Filtres, ArticleSortKeepsTheIndexesMadeBefore) {
     articles();
     dm().FiltreTexteArticle("...", "...", 10);
     dm().TriArticle(QStringLiteral("JOKER"));
     Table& t = dm().TableArticle;
     EXPECT_EQ(codes(t), liste({"A2", "A4", "A3", "A1"}));
-    EXPECT_FALSE(t.hasIndex(QStringLiteral("MARQUE")));
+    EXPECT_FALSE(t.hasRange());
+    EXPECT_TRUE(t.hasIndex(QStringLiteral("MARQUE")));
     EXPECT_TRUE(t.hasIndex(QStringLiteral("JOKER")));
-    EXPECT_EQ(t.indexNames().size(), 10);
+    EXPECT_EQ(t.indexNames().size(), 11);
     EXPECT_TRUE(presenter.shown.empty());
     module.reset();
-    EXPECT_EQ(indexDuFichier(folders.data, "TableArticle").size(), 9);
+    EXPECT_EQ(indexDuFichier(folders.data, "TableArticle").size(), 11);
 }
 
 TEST_F(Filtres, ArticleSortByAPermanentColumn) {
@@ -290,7 +287,6 @@ struct CasTriRefuse {
     const char* nom;
     const char* handle;
     const char* champ;
-    bool tiers;
     std::function<void(TDataModuleBramVale&, const QString&)> trie;
 };
 
@@ -309,7 +305,6 @@ TEST_P(TriRefuse, ShowsTheMessageAndLeavesTheTableInKeyOrder) {
     ajoute("TableHistorique", {{"Designation", "a"}});
     Table& t = *dm().table(QString::fromLatin1(c.handle));
     const QString champ = QString::fromLatin1(c.champ);
-    std::unique_ptr<Table> autre = c.tiers ? tiers(c.handle) : nullptr;
     c.trie(dm(), champ);
     EXPECT_EQ(presenter.texts(),
               QStringList{QStringLiteral("Probléme avec le tri de la colonne : ") + champ});
@@ -325,23 +320,61 @@ TEST_P(TriRefuse, ShowsTheMessageAndLeavesTheTableInKeyOrder) {
 }
 
 const CasTriRefuse kCasTriRefuse[] = {
-    {"ArticleChampInconnu", "TableArticle", "PASUNCHAMP", false,
-     [](auto& m, const QString& c) { m.TriArticle(c); }},
-    {"ArticleFichierPris", "TableArticle", "JOKER", true, [](auto& m, const QString& c) { m.TriArticle(c); }},
-    {"FournisseurChampInconnu", "TableFournisseur", "PASUNCHAMP", false,
+    {"ArticleChampInconnu", "TableArticle", "PASUNCHAMP", [](auto& m, const QString& c) { m.TriArticle(c); }},
+    {"FournisseurChampInconnu", "TableFournisseur", "PASUNCHAMP",
      [](auto& m, const QString& c) { m.TriFournisseur(c); }},
-    {"FournisseurFichierPris", "TableFournisseur", "VILLE", true,
-     [](auto& m, const QString& c) { m.TriFournisseur(c); }},
-    {"HistoriqueChampInconnu", "TableHistorique", "PASUNCHAMP", false,
+    {"HistoriqueChampInconnu", "TableHistorique", "PASUNCHAMP",
      [](auto& m, const QString& c) {
          m.TriHistorique(QStringLiteral("Designation"));
          m.TriHistorique(c);
      }},
-    {"HistoriqueFichierPris", "TableHistorique", "Lieu", true,
-     [](auto& m, const QString& c) { m.TriHistorique(c); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cas, TriRefuse, ::testing::ValuesIn(kCasTriRefuse),
+                         [](const auto& cas) { return std::string(cas.param.nom); });
+
+struct CasTriPartage {
+    const char* nom;
+    const char* handle;
+    const char* champ;
+    std::function<void(TDataModuleBramVale&, const QString&)> trie;
+    QStringList attendus; // the sorted field's values in the view's order
+};
+
+void PrintTo(const CasTriPartage& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class TriPartage : public Filtres, public ::testing::WithParamInterface<CasTriPartage> {};
+
+// Another program (here another handle) has the table open: a sort needs no table to itself.
+TEST_P(TriPartage, SortsWhileAnotherProgramHoldsTheFile) {
+    const CasTriPartage& c = GetParam();
+    articles();
+    ajoute("TableFournisseur", {{"NOM", "ZED"}, {"VILLE", "Albi"}});
+    ajoute("TableFournisseur", {{"NOM", "ACME"}, {"VILLE", "Lyon"}});
+    ajoute("TableHistorique", {{"Designation", "b"}, {"Lieu", "Z"}});
+    ajoute("TableHistorique", {{"Designation", "a"}, {"Lieu", "Y"}});
+    Table& t = *dm().table(QString::fromLatin1(c.handle));
+    const QString champ = QString::fromLatin1(c.champ);
+    auto autre = tiers(c.handle);
+    c.trie(dm(), champ);
+    EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(t.indexName(), champ);
+    EXPECT_EQ(colonne(t, c.champ), c.attendus);
+    EXPECT_TRUE(autre->isOpen());
+}
+
+const CasTriPartage kCasTriPartage[] = {
+    {"Article", "TableArticle", "JOKER", [](auto& m, const QString& c) { m.TriArticle(c); },
+     liste({"a", "b", "m", "z"})},
+    {"Fournisseur", "TableFournisseur", "VILLE", [](auto& m, const QString& c) { m.TriFournisseur(c); },
+     liste({"Albi", "Lyon"})},
+    {"Historique", "TableHistorique", "Lieu", [](auto& m, const QString& c) { m.TriHistorique(c); },
+     liste({"Y", "Z"})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cas, TriPartage, ::testing::ValuesIn(kCasTriPartage),
                          [](const auto& cas) { return std::string(cas.param.nom); });
 
 TEST_F(Filtres, SupplierSort) {
@@ -354,7 +387,7 @@ TEST_F(Filtres, SupplierSort) {
     EXPECT_TRUE(presenter.shown.empty());
 }
 
-TEST_F(Filtres, HistorySortKeepsOneExtraIndexAndNamesTheColumn) {
+TEST_F(Filtres, HistorySortNamesTheColumnAndKeepsItsIndexes) {
     ajoute("TableHistorique", {{"Designation", "b"}, {"Lieu", "Z"}});
     ajoute("TableHistorique", {{"Designation", "a"}, {"Lieu", "Y"}});
     ajoute("TableHistorique", {{"Designation", "c"}, {"Lieu", "X"}});
@@ -363,31 +396,34 @@ TEST_F(Filtres, HistorySortKeepsOneExtraIndexAndNamesTheColumn) {
     EXPECT_EQ(colonne(h, "Designation"), liste({"a", "b", "c"}));
     EXPECT_EQ(dm().ColonneTriHistorique, QStringLiteral("Designation"));
     dm().TriHistorique(QStringLiteral("Lieu"));
-    EXPECT_EQ(h.indexNames(), liste({"HistoriqueIndex", "Lieu"}));
+    EXPECT_EQ(h.indexNames(), liste({"HistoriqueIndex", "Designation", "Lieu"}));
     EXPECT_EQ(dm().ColonneTriHistorique, QStringLiteral("Lieu"));
     EXPECT_EQ(colonne(h, "Designation"), liste({"c", "a", "b"}));
     dm().SupprimeIndexHistorique();
-    EXPECT_EQ(h.indexNames(), liste({"HistoriqueIndex"}));
+    EXPECT_EQ(h.indexName(), QString());
     EXPECT_EQ(dm().ColonneTriHistorique, QString());
     EXPECT_EQ(colonne(h, "Designation"), liste({"b", "a", "c"}));
-    dm().TriHistorique(QStringLiteral("Lieu"));
+    dm().TriHistorique(QStringLiteral("Designation"));
+    EXPECT_EQ(colonne(h, "Designation"), liste({"a", "b", "c"}));
     module.reset();
-    EXPECT_EQ(indexDuFichier(folders.data, "TableHistorique"), liste({"HistoriqueIndex"}));
+    EXPECT_EQ(indexDuFichier(folders.data, "TableHistorique"),
+              liste({"HistoriqueIndex", "Designation", "Lieu"}));
     EXPECT_TRUE(presenter.shown.empty());
 }
 
-TEST_F(Filtres, ExtraIndexesStayWhileAnotherProgramHoldsTheFile) {
+TEST_F(Filtres, AnotherProgramSortingByTheSameColumnShareTheIndex) {
     articles();
-    dm().IndexChampArticle(10);
     auto autre = tiers("TableArticle");
+    dm().IndexChampArticle(10);
+    // The other program asks for the same index: it is there already, and that is no error.
+    autre->addIndex(QStringLiteral("MARQUE"), QStringLiteral("MARQUE"));
+    EXPECT_EQ(autre->indexNames().size(), 10);
+    // A different index under the same name is refused with a message.
+    EXPECT_THROW(autre->addIndex(QStringLiteral("MARQUE"), QStringLiteral("JOKER")), store::StoreError);
     dm().SupprimeIndexArticle();
     EXPECT_TRUE(presenter.shown.empty());
-    EXPECT_TRUE(dm().TableArticle.hasIndex(QStringLiteral("MARQUE")));
     EXPECT_EQ(dm().TableArticle.indexName(), QString());
     EXPECT_EQ(codes(dm().TableArticle), kTous);
-    autre.reset();
-    dm().SupprimeIndexArticle();
-    EXPECT_EQ(dm().TableArticle.indexNames().size(), 9);
 }
 
 // ---- Article-imputation pairs ---------------------------------------------------------------------

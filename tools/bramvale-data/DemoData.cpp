@@ -180,17 +180,15 @@ private:
         if (!dm_.ChercheArticle(code) || dm_.TableArticle.field(QStringLiteral("QUANTITE")).asFloat() < q)
             return false;
         dm_.TableImputation.locate(QStringLiteral("Imputation"), {imputation});
-        const bool commande = dm_.SortieArticle(QString::number(q));
-        dm_.EcritHistorique(QStringLiteral("Sortie"), true, TDataModuleBramVale::ModeImputationChoisie, q);
-        if (commande && dm_.TableArticle.field(QStringLiteral("QTE_CMD")).asFloat() > 0)
-            dm_.ControleStockSecurite(false);
+        dm_.MouvementSortie(QString::number(q), true, TDataModuleBramVale::ModeImputationChoisie,
+                            TDataModuleBramVale::ControleSansQuestions);
         return true;
     }
 
     void entreeHorsCommande(const QDate& jour, const QString& code, double q) {
         presenter_.jour = jour;
         if (!dm_.ChercheArticle(code)) return;
-        dm_.NouvelleEntree(QString(), q, true, false);
+        dm_.MouvementNouvelleEntree(QString(), q, true, false);
     }
 
     void envoieCommandes(const QDate& jour) {
@@ -223,20 +221,7 @@ private:
         const double due =
             c.field(QStringLiteral("QteCmd")).asFloat() - c.field(QStringLiteral("QteREcu")).asFloat();
         const double q = part >= 1 ? due : std::max(1.0, std::floor(due * part));
-        if (dm_.EntreeArticle(dm_.TableArticle.field(QStringLiteral("PRIX_ACHAT")).asFloat(), q)) {
-            dm_.TableArticle.cancel();
-            return false;
-        }
-        dm_.EcritHistorique(QStringLiteral("Entrée"), false, TDataModuleBramVale::ModeImputationChoisie, q);
-        if (q >= due) {
-            c.deleteRecord();
-        } else {
-            c.edit();
-            c.field(QStringLiteral("QteREcu")).setAsFloat(c.field(QStringLiteral("QteREcu")).asFloat() + q);
-            c.field(QStringLiteral("DateRecu")).setAsDate(jour);
-            c.post();
-        }
-        return true;
+        return dm_.MouvementArrivage(q) != TDataModuleBramVale::ArrivageEchoue;
     }
 
     PresenterDemo presenter_;
