@@ -6,6 +6,7 @@
 #include "core/settings/ErreurFichier.h"
 #include "core/store/UnitOfWork.h"
 #include "core/types/Money.h"
+#include "core/types/NumberFormat.h"
 #include "shared/Presenter.h"
 #include "shared/Regional.h"
 
@@ -208,22 +209,7 @@ bool jpegLisible(const QString& chemin) {
 } // namespace
 
 QString TDataModuleBramVale::TexteMonnaie(double valeur) {
-    const QString erreur = QStringLiteral("Erreur");
-    if (!std::isfinite(valeur) || std::fabs(valeur) > 1e15) return erreur;
-    // To the ten-thousandth as money rounds; a double beyond what money holds has no digits
-    // that fine anyway.
-    double v = valeur;
-    if (const std::optional<Money> m = Money::fromDouble(valeur)) v = m->toDouble();
-    const QLocale loc = regional::locale();
-    const int decimales = regional::currencyDecimals();
-    // What the currency decimals show as nothing is written without a minus sign.
-    if (std::fabs(v) < 0.5 * std::pow(10.0, -decimales)) v = 0;
-    // Qt writes some negative amounts between brackets, the accountant's way; a store keeper's
-    // documents show the minus sign before the amount.
-    QString s = loc.toCurrencyString(std::fabs(v), loc.currencySymbol(), decimales);
-    if (s.isEmpty()) return erreur;
-    if (v < 0) s.prepend(loc.negativeSign());
-    return s;
+    return numberformat::money(valeur);
 }
 
 bool TDataModuleBramVale::frReport1GetValue(const QString& nom, QVariant& valeur) {

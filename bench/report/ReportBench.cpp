@@ -5,7 +5,7 @@
 #include "core/report/Etat.h"
 #include "core/report/ImageEtat.h"
 #include "core/report/Rendu.h"
-#include "core/report/SourceBramvale.h"
+#include "core/reportsource/SourceBramvale.h"
 #include "core/store/UnitOfWork.h"
 #include "shared/settings/ProgramFolder.h"
 
@@ -50,7 +50,7 @@ void BM_Historique(benchmark::State& state) {
     const bool pdf = state.range(0) != 0;
     const QString dossier = bench::dossierVolume(kArticles, kHistorique);
     TDataModuleBramVale data(settings::programDir(), dossier);
-    report::SourceBramvale source(data);
+    reportsource::SourceBramvale source(data);
     report::Etat etat(source);
     if (!etat.charge(modeleHistorique(dossier))) {
         state.SkipWithError("the history template does not load");
@@ -114,7 +114,7 @@ void BM_ArticlesAvecImages(benchmark::State& state) {
         }
         lot.commit();
     }
-    report::SourceBramvale source(data);
+    reportsource::SourceBramvale source(data);
     report::Etat etat(source);
     if (!etat.charge(QStringLiteral("\\ListArtAchatImg.frf"))) {
         state.SkipWithError("the article list template does not load");

@@ -6,7 +6,7 @@
 #include "core/appearance/Apparence.h"
 #include "core/data/TDataModuleBramVale.h"
 #include "core/report/Etat.h"
-#include "core/report/SourceBramvale.h"
+#include "core/reportsource/SourceBramvale.h"
 #include "core/shell/EtatProgramme.h"
 #include "shared/gui/QtPresenter.h"
 #include "shared/gui/SingleInstance.h"
@@ -54,7 +54,7 @@ std::unique_ptr<Session> Demarrage::lance() {
     apparence::Apparence::instance().charge(programDir_);
     auto session = std::make_unique<Session>();
     session->data = std::make_unique<TDataModuleBramVale>(programDir_);
-    session->sourceEtat = std::make_unique<report::SourceBramvale>(*session->data);
+    session->sourceEtat = std::make_unique<reportsource::SourceBramvale>(*session->data);
     session->etat = std::make_unique<report::Etat>(*session->sourceEtat);
     report::Etat::fixeProgramme(session->etat.get());
     enregistreFenetres(*session->data);

@@ -11,14 +11,16 @@ class TFormPrincipale;
 class TOuvert_Form;
 namespace report {
 class Etat;
-class SourceBramvale;
 } // namespace report
+namespace reportsource {
+class SourceBramvale;
+} // namespace reportsource
 
 // What the start-up made. The main window goes first, then the report object, then the data
 // module, which closes the tables.
 struct Session {
     std::unique_ptr<TDataModuleBramVale> data;
-    std::unique_ptr<report::SourceBramvale> sourceEtat;
+    std::unique_ptr<reportsource::SourceBramvale> sourceEtat;
     std::unique_ptr<report::Etat> etat;
     std::unique_ptr<TFormPrincipale> fenetre;
 

@@ -1,5 +1,6 @@
 #include "core/binding/DBControls.h"
 
+#include <QFocusEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -35,10 +36,29 @@ void DBEdit::loadField() {
     loading_ = true;
     const store::FieldDef* d = link_.fieldDef();
     setMaxLength(d && d->type == store::FieldType::Text ? d->textWidth() : 32767);
-    const QString t = link_.text();
+    const QString t = focused_ && link_.canModify() ? link_.editText() : link_.displayText();
     if (t != text()) setText(t);
     typed_ = false;
     loading_ = false;
+}
+
+void DBEdit::focusInEvent(QFocusEvent* e) {
+    focused_ = true;
+    // Before the base class selects the text, so that the whole plain number is selected.
+    if (!typed_) loadField();
+    QLineEdit::focusInEvent(e);
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* e) {
+    if (e->reason() != Qt::PopupFocusReason) focused_ = false;
+    // The base class may finish the editing itself; either way what was typed is written and
+    // the field shown formatted again.
+    QLineEdit::focusOutEvent(e);
+    if (focused_) return;
+    if (typed_)
+        flushField();
+    else
+        loadField();
 }
 
 void DBEdit::flushField() {

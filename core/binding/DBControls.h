@@ -28,18 +28,25 @@ protected:
 };
 
 // A single-line edit bound to a field: the text is written into the buffer as it is typed,
-// and once more, with a message when it does not convert, when editing finishes.
+// and once more, with a message when it does not convert, when editing finishes. It shows the
+// field as its table declares it (money in the currency format) and, while it has the focus and
+// may change the field, the plain number the user edits.
 class DBEdit : public QLineEdit, public ChampLie {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget* parent = nullptr);
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void loadField();
     void flushField();
 
     bool loading_ = false;
-    bool typed_ = false; // typed since the field was shown
+    bool typed_ = false;   // typed since the field was shown
+    bool focused_ = false; // has the focus, its own pop-up menus included
 };
 
 // A memo bound to a field; each change of the text is written into the buffer.

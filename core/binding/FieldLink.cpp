@@ -1,5 +1,7 @@
 #include "core/binding/FieldLink.h"
 
+#include "core/binding/FieldText.h"
+
 namespace binding {
 
 FieldLink::FieldLink(QObject* parent) : QObject(parent) {}
@@ -53,6 +55,18 @@ QString FieldLink::text() const {
     return f ? f->asString() : QString();
 }
 
+QString FieldLink::displayText() const {
+    const auto f = field();
+    if (!f) return {};
+    return binding::displayText(f->def(), keptValue(*f),
+                                significantDigits(source_->table()->definition(), f->def()));
+}
+
+QString FieldLink::editText() const {
+    const auto f = field();
+    return f ? binding::editText(f->def(), keptValue(*f)) : QString();
+}
+
 bool FieldLink::canModify() const {
     if (readOnly_ || !source_ || !source_->canModify()) return false;
     const store::FieldDef* d = fieldDef();
@@ -62,7 +76,8 @@ bool FieldLink::canModify() const {
 bool FieldLink::write(const QVariant& value, bool quiet) {
     if (!canModify()) return false;
     writing_ = true;
-    const bool ok = source_->setFieldValue(field_, value, quiet);
+    const store::FieldDef* d = fieldDef();
+    const bool ok = source_->setFieldValue(field_, d ? typedValue(*d, value) : value, quiet);
     writing_ = false;
     return ok;
 }

@@ -31,13 +31,19 @@ public:
     std::optional<store::Field> field() const;
     // The field's definition, even without a record; nullptr when unknown.
     const store::FieldDef* fieldDef() const;
-    // The text of the field of the current record; empty when there is none.
+    // The text of the field of the current record as the store gives it; empty when there is
+    // none.
     QString text() const;
+    // The same field as a control shows it (money in the currency format, the significant
+    // digits its table declares), and the plain text an edit offers while it has the focus.
+    QString displayText() const;
+    QString editText() const;
     // The user may change the field through the control.
     bool canModify() const;
 
-    // Writes the control's value into the record buffer (editing first). Quiet: a value that
-    // does not convert yet is refused without a message. False when refused.
+    // Writes the control's value into the record buffer (editing first); a number is read with
+    // or without currency symbol and thousands separators. Quiet: a value that does not convert
+    // yet is refused without a message. False when refused.
     bool write(const QVariant& value, bool quiet = false);
     // True while write() runs: the control's own change is not loaded back into it.
     bool isWriting() const { return writing_; }

@@ -1,8 +1,8 @@
 #include "core/binding/TableModel.h"
 
+#include "core/binding/FieldText.h"
 #include "core/types/Money.h"
 #include "shared/Presenter.h"
-#include "shared/Regional.h"
 
 #include <QFont>
 
@@ -63,8 +63,13 @@ void TableModel::attach() {
 
 void TableModel::resolveColumns() {
     fieldIndexes_.clear();
-    for (const Column& c : columns_)
-        fieldIndexes_.push_back(table_->definition().fieldIndex(c.field));
+    digits_.clear();
+    const store::TableDef& def = table_->definition();
+    for (const Column& c : columns_) {
+        const int fi = def.fieldIndex(c.field);
+        fieldIndexes_.push_back(fi);
+        digits_.push_back(fi < 0 ? 0 : significantDigits(def, def.fields[static_cast<size_t>(fi)]));
+    }
 }
 
 void TableModel::setColumns(std::vector<Column> columns) {
@@ -125,21 +130,8 @@ const std::vector<QVariant>* TableModel::recordOf(int row) const {
     return it->empty() ? nullptr : &*it;
 }
 
-QString TableModel::displayText(const store::FieldDef& field, const QVariant& kept) {
-    if (kept.isNull() || !kept.isValid()) return {};
-    switch (field.type) {
-    case store::FieldType::Text:
-    case store::FieldType::Memo:
-        return kept.toString();
-    case store::FieldType::Float:
-        return regional::locale().toString(kept.toDouble(), 'g', 15);
-    case store::FieldType::Currency:
-        return regional::locale().toString(Money::fromRaw(kept.toLongLong()).toDouble(), 'g', 15);
-    case store::FieldType::Date:
-        return regional::formatDate(kept.toDate());
-    default:
-        return QString::number(kept.toLongLong());
-    }
+QString TableModel::displayText(const store::FieldDef& field, const QVariant& kept, int significantDigits) {
+    return binding::displayText(field, kept, significantDigits);
 }
 
 QVariant TableModel::publicValue(const store::FieldDef& field, const QVariant& kept) {
@@ -161,7 +153,9 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         if (!rec || fi >= static_cast<int>(rec->size())) return {};
         const QVariant& v = (*rec)[static_cast<size_t>(fi)];
         if (role == ValueRole) return publicValue(def, v);
-        return displayText(def, v);
+        // The editor starts from the plain number, the view shows it as the table declares.
+        if (role == Qt::EditRole) return editText(def, v);
+        return displayText(def, v, digits_[static_cast<size_t>(index.column())]);
     }
     case RecNoRole:
         return index.row() + 1;
@@ -209,7 +203,8 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (!setCurrentRow(index.row())) return false;
     try {
         table_->edit();
-        table_->field(fi).setValue(value);
+        const store::FieldDef& def = table_->definition().fields[static_cast<size_t>(fi)];
+        table_->field(fi).setValue(typedValue(def, value));
     } catch (const store::StoreError& e) {
         MessageErreur(e.message());
         return false;
@@ -270,7 +265,9 @@ QString TableModel::text(int row, const QString& field) const {
     const int fi = table_->definition().fieldIndex(field);
     const auto* rec = recordOf(row);
     if (fi < 0 || !rec || fi >= static_cast<int>(rec->size())) return {};
-    return displayText(table_->definition().fields[static_cast<size_t>(fi)], (*rec)[static_cast<size_t>(fi)]);
+    const store::TableDef& def = table_->definition();
+    const store::FieldDef& f = def.fields[static_cast<size_t>(fi)];
+    return displayText(f, (*rec)[static_cast<size_t>(fi)], significantDigits(def, f));
 }
 
 void TableModel::resetFromTable() {

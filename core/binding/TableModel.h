@@ -24,6 +24,9 @@ struct Column {
 // handle. The model follows the handle: a new view (order, range, filter, link, refresh,
 // deletion) resets it, changed values emit dataChanged. The record being edited shows its
 // buffer; a record being inserted is not among the rows until it is posted.
+// The display role shows a value as its table declares it (money in the regional currency
+// format, some numbers with fewer significant digits); the edit role gives the plain number an
+// editor starts from.
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -55,8 +58,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Moves the handle to the row, puts it in edit mode and assigns the text to the field; a
-    // refusal shows the store's message and returns false.
+    // Moves the handle to the row, puts it in edit mode and assigns the text to the field (a
+    // number with or without currency symbol and thousands separators); a refusal shows the
+    // store's message and returns false.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // The row of the handle's current record; -1 when it has none.
@@ -70,9 +74,8 @@ public:
     QVariant value(int row, const QString& field) const;
     QString text(int row, const QString& field) const;
 
-    // A field's value as a store keeper reads it (the rule of Field::asString) from the value
-    // the handle keeps.
-    static QString displayText(const store::FieldDef& field, const QVariant& kept);
+    // A field's value as the grid shows it, from the value the handle keeps (see FieldText.h).
+    static QString displayText(const store::FieldDef& field, const QVariant& kept, int significantDigits = 0);
     static QVariant publicValue(const store::FieldDef& field, const QVariant& kept);
 
 signals:
@@ -94,6 +97,7 @@ private:
     store::Table* table_;
     std::vector<Column> columns_;
     std::vector<int> fieldIndexes_; // handle field index per column, -1 when unknown
+    std::vector<int> digits_;       // significant digits the table declares per column, 0 for none
     bool readOnly_ = false;
     int count_ = 0;
     int lastRow_ = -1;

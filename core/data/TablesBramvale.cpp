@@ -67,21 +67,26 @@ TableDef article() {
     b.f("TYPIQUE", T, 5);
     b.f("STOCK_SECU", F, 0, true);
     b.f("QTE_CMD", F);
-    b.calc("ValeurStockAchat", C).calcErrorText = QStringLiteral("Erreur de calcul \"ValeurStockAchat\"");
-    b.calc("ValeurStockPondere", C).calcErrorText = QStringLiteral("Erreur de calcul \"ValeurStockPondere\"");
-    b.calc("ValeurStockStandard", C).calcErrorText =
-        QStringLiteral("Erreur de calcul \"ValeurStockStandard\"");
+    // The three stock values are shown with 4 significant digits.
+    for (const char* valeur : {"ValeurStockAchat", "ValeurStockPondere", "ValeurStockStandard"}) {
+        FieldDef& v = b.calc(valeur, C);
+        v.calcErrorText = QStringLiteral("Erreur de calcul \"%1\"").arg(QString::fromLatin1(valeur));
+        v.significantDigits = 4;
+    }
     b.f("TVA", F, 0, true).defaultValue = 1;
     b.calc("prixTTC", C);
     b.calc("ValeurTVA", C);
     b.calc("PRIX_HT", C);
     b.f("JOKER", T, 25);
+    // The two factors of the price before VAT, shown with 3 significant digits.
     FieldDef& sub = b.f("SUBDIVISION", F);
     sub.defaultValue = 1;
     sub.nonZeroMessage = kZero;
+    sub.significantDigits = 3;
     FieldDef& coef = b.f("COEFFICIENT", F);
     coef.defaultValue = 1;
     coef.nonZeroMessage = kZero;
+    coef.significantDigits = 3;
     b.f("UNIT_STOCK", T, 12);
     b.f("FichierImage", T, 255);
     // The file keeps a number column PRIX_HT that filters, sorts, queries and whole-table
@@ -306,10 +311,8 @@ TableDef subset(const TableDef& from, const char* handle, QStringList fields) {
     return d;
 }
 
-} // namespace
-
-const std::vector<TableDef>& all() {
-    static const std::vector<TableDef> defs = {
+std::vector<TableDef> declareTables() {
+    return {
         article(),
         fournisseur(),
         codeDesignation("TableLieu", "lieu50.db", "Lieu", 10, 50),
@@ -330,6 +333,13 @@ const std::vector<TableDef>& all() {
         detFactures(),
         calculTva(),
     };
+}
+
+} // namespace
+
+const std::vector<TableDef>& all() {
+    // The display rules are declared with the tables: whoever opens a table finds them.
+    static const std::vector<TableDef> defs = declareTables();
     return defs;
 }
 

@@ -1,18 +1,17 @@
 #include "core/report/Moteur.h"
 
-#include "core/data/TDataModuleBramVale.h"
 #include "core/report/ErreurEtat.h"
 #include "core/report/Expression.h"
 #include "core/report/Polices.h"
 #include "core/report/SourceEtat.h"
 #include "core/store/Table.h"
+#include "core/types/NumberFormat.h"
 #include "shared/Regional.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTime>
 
 #include <algorithm>
@@ -35,31 +34,16 @@ constexpr double kEpsilon = 1e-6;
 
 using Lignes = std::vector<std::vector<Segment>>;
 
-QLocale localeNombres() {
-    QLocale l = regional::locale();
-    l.setNumberOptions(l.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return l;
-}
-
-int decimalesFormat(const QString& format) {
-    if (format.size() == 2 && format.at(0) == QLatin1Char('n') && format.at(1).isDigit())
-        return format.at(1).digitValue();
-    return -1;
-}
-
 QString formateNombre(double d, const QString& format) {
-    if (format == QLatin1String("monnaie")) return TDataModuleBramVale::TexteMonnaie(d);
-    const int decimales = decimalesFormat(format);
-    if (decimales >= 0) return localeNombres().toString(d, 'f', decimales);
-    return regional::locale().toString(d, 'g', 15);
+    return numberformat::format(d, format);
 }
 
 // A value the program gave for a variable.
 QString formateValeur(const QVariant& v, const QString& format) {
     if (!v.isValid() || v.isNull()) return QString();
     if (v.metaType() == QMetaType::fromType<Money>()) {
-        const double d = v.value<Money>().toDouble();
-        return format.isEmpty() ? TDataModuleBramVale::TexteMonnaie(d) : formateNombre(d, format);
+        const Money m = v.value<Money>();
+        return format.isEmpty() ? numberformat::money(m) : formateNombre(m.toDouble(), format);
     }
     switch (v.typeId()) {
     case QMetaType::QString:
@@ -72,7 +56,7 @@ QString formateValeur(const QVariant& v, const QString& format) {
             const QDate d = regional::parseDate(s);
             return d.isValid() ? regional::formatDate(d) : s;
         }
-        if (decimalesFormat(format) >= 0)
+        if (numberformat::fixedDecimals(format) >= 0)
             if (const auto d = regional::parseNumber(s)) return formateNombre(*d, format);
         return s;
     }

@@ -17,13 +17,14 @@ struct FieldDef {
     FieldType type = FieldType::Text;
     int width = 0; // characters of a text field; 0 = the default width of 20
     bool required = false;
-    QVariant defaultValue;   // given to a new record
-    QString label;           // display label used in messages; the name when empty
-    bool calculated = false; // worked out by the handle's calculated-fields hook, never stored
-    QString nonZeroMessage;  // when set, posting the value 0 is refused with this message
-    QString invalidMessage;  // when set, text that is not of the field's type is refused with it
-    QString calcErrorText;   // shown by the calculated-fields hook when its sum fails
-    bool upperCase = false;  // input mask: typed letters become capitals
+    QVariant defaultValue;     // given to a new record
+    QString label;             // display label used in messages; the name when empty
+    bool calculated = false;   // worked out by the handle's calculated-fields hook, never stored
+    QString nonZeroMessage;    // when set, posting the value 0 is refused with this message
+    QString invalidMessage;    // when set, text that is not of the field's type is refused with it
+    QString calcErrorText;     // shown by the calculated-fields hook when its sum fails
+    bool upperCase = false;    // input mask: typed letters become capitals
+    int significantDigits = 0; // shown rounded to this many significant digits; 0: as its type shows it
 
     QString displayLabel() const { return label.isEmpty() ? name : label; }
     int textWidth() const { return width > 0 ? width : 20; }

@@ -3,10 +3,14 @@
 #include "shared/Presenter.h"
 #include "shared/Regional.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 std::optional<Money> Money::fromDouble(double value) {
     if (!std::isfinite(value)) return std::nullopt;
@@ -62,14 +66,88 @@ double arrondiDecimales(double value, int decimals) {
     return std::round(nudged) / p;
 }
 
+namespace {
+
+// The shortest decimal form of a positive double as mantissa x 10^exponent: the rate the user
+// typed ("19.6" is 196 x 10^-1), not its binary neighbour.
+std::optional<std::pair<std::uint64_t, int>> decimalExact(double v) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    if (res.ec != std::errc()) return std::nullopt;
+    const std::string text(buf, res.ptr);
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos) return std::nullopt;
+    std::uint64_t mantissa = 0;
+    int fractionDigits = 0;
+    bool afterPoint = false;
+    for (std::size_t i = 0; i < e; ++i) {
+        if (text[i] == '.') {
+            afterPoint = true;
+            continue;
+        }
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (afterPoint) ++fractionDigits;
+    }
+    return std::pair{mantissa, std::atoi(text.c_str() + e + 1) - fractionDigits};
+}
+
+// n / d rounded to the nearest whole number, ties to the even one.
+unsigned __int128 divideTiesToEven(unsigned __int128 n, unsigned __int128 d) {
+    unsigned __int128 q = n / d;
+    const unsigned __int128 twice = (n % d) * 2;
+    if (twice > d || (twice == d && (q & 1) != 0)) ++q;
+    return q;
+}
+
+// Ten-thousandths: a whole number of them, or nothing when the result leaves money's range.
+std::optional<std::int64_t> pourcentageDixMilliemes(double taux, double montant) {
+    const std::optional<Money> m = Money::fromDouble(montant);
+    const auto rate = decimalExact(taux);
+    if (!m || !rate) return std::nullopt;
+    // t = amount / 100 to the ten-thousandth.
+    const auto t = divideTiesToEven(static_cast<unsigned __int128>(m->raw()), 100);
+    // r = rate x t to the ten-thousandth: mantissa x t x 10^exponent, whole in 128 bits (17
+    // digits by 17 digits).
+    unsigned __int128 r = static_cast<unsigned __int128>(rate->first) * t;
+    int exponent = rate->second;
+    constexpr auto limit = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max());
+    if (exponent >= 0) {
+        for (; exponent > 0 && r != 0; --exponent) {
+            if (r > limit) return std::nullopt;
+            r *= 10;
+        }
+    } else if (exponent < -38) {
+        r = 0; // below half a ten-thousandth whatever the amount
+    } else {
+        unsigned __int128 p = 1;
+        for (int i = 0; i < -exponent; ++i)
+            p *= 10;
+        r = divideTiesToEven(r, p);
+    }
+    if (r > limit) return std::nullopt;
+    return static_cast<std::int64_t>(r);
+}
+
+} // namespace
+
 double PourcentageTaxe(double taux, double montant) {
+    return PourcentageTaxe(taux, montant, regional::currencyDecimals());
+}
+
+double PourcentageTaxe(double taux, double montant, int decimales) {
     if (!(taux > 0 && montant > 0)) return 0;
-    const double base = arrondiDecimales(montant / 100.0, 4);
-    const double brut = arrondiDecimales(base * taux, 4);
-    const double result = arrondiDecimales(brut, regional::currencyDecimals());
-    if (!std::isfinite(base) || !std::isfinite(brut) || !std::isfinite(result)) {
+    decimales = std::max(decimales, 0);
+    const std::optional<std::int64_t> r = pourcentageDixMilliemes(taux, montant);
+    if (!r) {
         MessageErreur(QStringLiteral("Une erreur de calcul est apparue, vérifiez le résultat"));
         return 0;
     }
-    return result;
+    if (decimales >= 4) return static_cast<double>(*r) / Money::kScale;
+    // To the currency decimals, halves away from zero, as writing it in fixed notation does.
+    std::int64_t div = 1;
+    for (int i = decimales; i < 4; ++i)
+        div *= 10;
+    std::int64_t q = *r / div;
+    if ((*r % div) * 2 >= div) ++q;
+    return static_cast<double>(q) / std::pow(10.0, decimales);
 }

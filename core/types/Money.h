@@ -44,8 +44,10 @@ Q_DECLARE_METATYPE(Money)
 // Rounds to n decimals, halves away from zero.
 double arrondiDecimales(double value, int decimals);
 
-// VAT and similar percentages: 0 unless both are above 0; otherwise amount/100 rounded to four
-// decimals, times the rate, rounded to four decimals, then to the currency decimals of the
-// regional settings, halves away from zero. A calculation error shows an error box and
-// gives 0.
+// VAT and similar percentages: 0 unless both are above 0; otherwise the amount (as money)
+// divided by 100 and rounded to four decimals, times the rate, rounded to four decimals (both
+// ties to even, in exact decimal), then to the currency decimals of the regional settings,
+// halves away from zero. A calculation error shows an error box and gives 0.
 double PourcentageTaxe(double taux, double montant);
+// The same with the currency decimals given.
+double PourcentageTaxe(double taux, double montant, int decimales);

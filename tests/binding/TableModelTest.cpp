@@ -1,4 +1,5 @@
 #include "core/binding/TableModel.h"
+#include "core/types/NumberFormat.h"
 #include "tests/binding/BindingFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -32,11 +33,14 @@ private:
     QtMessageHandler previous_;
 };
 
-// What the handle itself shows at a record number, read by moving it (and back).
+// What the handle itself holds at a record number, read by moving it (and back), written as a
+// grid shows it: money in the currency format.
 QString parDeplacement(Table& t, int recNo, const QString& field) {
     const int avant = t.recNo();
     t.setRecNo(recNo);
-    const QString s = t.field(field).asString();
+    const store::Field f = t.field(field);
+    const QString s = f.type() == store::FieldType::Currency && !f.isNull() ? numberformat::money(f.asMoney())
+                                                                            : f.asString();
     t.setRecNo(avant);
     return s;
 }

@@ -4,7 +4,7 @@
 #include "core/report/Etat.h"
 #include "core/report/LecteurModele.h"
 #include "core/report/PageModele.h"
-#include "core/report/SourceBramvale.h"
+#include "core/reportsource/SourceBramvale.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -36,11 +36,11 @@ protected:
     TDataModuleBramVale& data() {
         if (!dm_) {
             dm_ = std::make_unique<TDataModuleBramVale>(folders.program);
-            source_ = std::make_unique<report::SourceBramvale>(*dm_);
+            source_ = std::make_unique<reportsource::SourceBramvale>(*dm_);
         }
         return *dm_;
     }
-    report::SourceBramvale& source() {
+    reportsource::SourceBramvale& source() {
         data();
         return *source_;
     }
@@ -74,5 +74,5 @@ protected:
 
 private:
     std::unique_ptr<TDataModuleBramVale> dm_;
-    std::unique_ptr<report::SourceBramvale> source_;
+    std::unique_ptr<reportsource::SourceBramvale> source_;
 };

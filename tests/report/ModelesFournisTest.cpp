@@ -45,7 +45,7 @@ TEST(ModelesFournis, EveryShippedTemplatePrintsOnTheDemoFolder) {
         ASSERT_TRUE(data.tablesOuvertes());
         data.TableClients.first();
         data.TableFactures.first();
-        report::SourceBramvale source(data);
+        reportsource::SourceBramvale source(data);
         report::Etat etat(source);
         contexte::prepare(data, contexte::Fenetre::Automatique, nom);
         ASSERT_TRUE(etat.charge(QLatin1Char('\\') + nom)) << presenter.texts().join('\n').toStdString();

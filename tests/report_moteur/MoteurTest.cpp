@@ -1,5 +1,5 @@
-#include "core/data/TDataModuleBramVale.h"
 #include "core/report/ErreurEtat.h"
+#include "core/types/NumberFormat.h"
 #include "tests/report_moteur/Fixture.h"
 
 #include <QDir>
@@ -474,8 +474,8 @@ TEST_P(FormatTest, LesValeursSeFormatentALaFrancaise) {
     const PagesEtat e = construit(m, source);
     QString attendu = QString::fromUtf8(GetParam().attendu);
     attendu.replace(QLatin1Char('_'), QChar(0x202F)); // Qt's French thousands separator
-    attendu.replace(QStringLiteral("{M}"), TDataModuleBramVale::TexteMonnaie(1234.5));
-    attendu.replace(QStringLiteral("{S}"), TDataModuleBramVale::TexteMonnaie(9876.126));
+    attendu.replace(QStringLiteral("{M}"), numberformat::money(1234.5));
+    attendu.replace(QStringLiteral("{S}"), numberformat::money(9876.126));
     // An empty value prints nothing at all.
     EXPECT_EQ(tousTextes(e), attendu.isEmpty() ? QStringList() : QStringList{attendu});
 }

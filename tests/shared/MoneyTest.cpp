@@ -56,9 +56,45 @@ TEST(PourcentageTaxe, Cases) {
     EXPECT_TRUE(p.shown.empty());
 }
 
+// Both four-decimal steps tie to even in exact decimal; the last step to the currency decimals
+// halves away from zero.
+TEST(PourcentageTaxe, FourDecimalStepsTieToEvenTheLastStepHalvesAway) {
+    ScriptedPresenter p;
+    const struct {
+        const char* cas;
+        double taux, montant;
+        int decimales;
+        double attendu;
+    } cases[] = {
+        {"exemple: t = 0.1000, r = 1.96", 19.6, 10.00, 2, 1.96},
+        {"exemple: r = 0.00055 -> 0.0006", 5.5, 0.01, 4, 0.0006},
+        {"exemple: 0.0006 -> 0.00", 5.5, 0.01, 2, 0.00},
+        {"0.0006 -> 0.001", 5.5, 0.01, 3, 0.001},
+        // Ties where the even neighbour is below: half away from zero would go up.
+        {"r = 0.00045 -> 0.0004", 4.5, 0.01, 4, 0.0004},
+        {"r = 0.00045 -> 0.0004 -> 0.000", 4.5, 0.01, 3, 0.0},
+        {"t = 0.00005 -> 0.0000", 100, 0.005, 2, 0.0},
+        {"t = 0.00025 -> 0.0002, r = 0.01", 50, 0.025, 2, 0.01},
+        // The binary product of these is not the exact tie and would round the other way.
+        {"r = 0.00015 -> 0.0002", 0.01, 1.50, 4, 0.0002},
+        {"r = 0.00105 -> 0.0010", 0.07, 1.50, 4, 0.001},
+        // The last step: halves away from zero.
+        {"r = 0.2450 -> 0.25", 19.6, 1.25, 2, 0.25},
+        {"r = 0.2450 -> 0.245", 19.6, 1.25, 3, 0.245},
+        {"r = 0.9999 -> 1", 33.33, 3, 2, 1.0},
+        {"no decimals: 2.5 -> 3", 25, 10, 0, 3.0},
+        {"amount rounded as money first", 20, 10.00004, 4, 2.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PourcentageTaxe(c.taux, c.montant, c.decimales), c.attendu) << c.cas;
+    EXPECT_TRUE(p.shown.empty());
+}
+
 TEST(PourcentageTaxe, CalculationErrorGivesZeroAndMessage) {
     ScriptedPresenter p;
     EXPECT_EQ(PourcentageTaxe(1e308, 1e308), 0);
-    EXPECT_EQ(p.texts("erreur"),
-              QStringList{QStringLiteral("Une erreur de calcul est apparue, vérifiez le résultat")});
+    // A rate whose product leaves money's range.
+    EXPECT_EQ(PourcentageTaxe(1e300, 100), 0);
+    const QString message = QStringLiteral("Une erreur de calcul est apparue, vérifiez le résultat");
+    EXPECT_EQ(p.texts("erreur"), (QStringList{message, message}));
 }

@@ -3,7 +3,7 @@
 #include "core/data/TDataModuleBramVale.h"
 #include "core/report/Etat.h"
 #include "core/report/Rendu.h"
-#include "core/report/SourceBramvale.h"
+#include "core/reportsource/SourceBramvale.h"
 #include "shared/settings/ProgramFolder.h"
 #include "tools/Console.h"
 #include "tools/bramvale-report/ContexteImpression.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         ecrit(stderr, QStringLiteral("Les tables de \"%1\" ne s'ouvrent pas : %2").arg(dossier, data.erreurOuverture()));
         return 1;
     }
-    report::SourceBramvale source(data);
+    reportsource::SourceBramvale source(data);
     report::Etat etat(source);
     contexte::prepare(data, fenetre, modele);
     if (!etat.charge(modele)) return 1;

@@ -4,18 +4,20 @@
 
 class TDataModuleBramVale;
 
-namespace report {
+// The program's side of the report engine: the engine knows tables only through the source
+// interface, and this library plugs the data module into it.
+namespace reportsource {
 
 // The data module as the source of every report: the thirteen bindings, every table handle
 // by its name, and the variables and marked objects of the stock rules.
-class SourceBramvale : public SourceEtat {
+class SourceBramvale : public report::SourceEtat {
 public:
     explicit SourceBramvale(TDataModuleBramVale& data) : data_(data) {}
 
     store::Table* liaison(const QString& nom) override;
     bool variableConnue(const QString& nom) const override;
     bool valeur(const QString& nom, QVariant& valeur) override;
-    void entreObjet(ObjetImprime& objet) override;
+    void entreObjet(report::ObjetImprime& objet) override;
     QString dossierDonnees() const override;
 
     // The handle behind a binding name ("frDBDataSetFourn" -> "TableFournisseur"); empty when
@@ -26,4 +28,4 @@ private:
     TDataModuleBramVale& data_;
 };
 
-} // namespace report
+} // namespace reportsource

@@ -1,10 +1,10 @@
-#include "core/report/SourceBramvale.h"
+#include "core/reportsource/SourceBramvale.h"
 
 #include "core/data/TDataModuleBramVale.h"
 
 #include <utility>
 
-namespace report {
+namespace reportsource {
 
 QString SourceBramvale::tableDeLiaison(const QString& nom) {
     static const std::pair<const char*, const char*> liaisons[] = {
@@ -32,7 +32,8 @@ store::Table* SourceBramvale::liaison(const QString& nom) {
     if (!table.isEmpty()) return data_.table(table);
     // A handle by its own name reads its current record; the query views and search cursors
     // are not for reports.
-    if (!nom.startsWith(QLatin1String("Table")) || nom.startsWith(QLatin1String("TableRecherche"))) return nullptr;
+    if (!nom.startsWith(QLatin1String("Table")) || nom.startsWith(QLatin1String("TableRecherche")))
+        return nullptr;
     return data_.table(nom);
 }
 
@@ -44,7 +45,7 @@ bool SourceBramvale::valeur(const QString& nom, QVariant& valeur) {
     return data_.frReport1GetValue(nom, valeur);
 }
 
-void SourceBramvale::entreObjet(ObjetImprime& objet) {
+void SourceBramvale::entreObjet(report::ObjetImprime& objet) {
     data_.frReport1EnterRect(objet.lignes, objet);
 }
 
@@ -52,4 +53,4 @@ QString SourceBramvale::dossierDonnees() const {
     return data_.dossierDonnees();
 }
 
-} // namespace report
+} // namespace reportsource
