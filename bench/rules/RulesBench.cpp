@@ -1,5 +1,6 @@
-// The stock rules on a large data folder: 10,000 exits, each durable, beside the floor of the
-// same UPDATE and INSERT statements; the price walk over every article; a history walk with the
+// The stock rules on a large data folder: 10,000 whole exits, each one durable unit over the
+// article and history files, beside the floor of the same UPDATE and INSERT statements in one
+// transaction over the same attached files; the price walk over every article; a history walk with the
 // group totals.
 //
 // BRAMVALE_BENCH_DIR names a folder made by "bramvale-data create DIR --articles 100000
@@ -59,25 +60,24 @@ void BM_Regles_Sorties10000(benchmark::State& state) {
     stockSuffisant(dm);
     for (auto _ : state) {
         for (int i = 0; i < kSorties; ++i) {
-            dm.SortieArticle(QStringLiteral("1"));
-            dm.EcritHistorique(QStringLiteral("Sortie"), false, TDataModuleBramVale::ModeImputationChoisie,
-                               1);
+            dm.MouvementSortie(QStringLiteral("1"), false, TDataModuleBramVale::ModeImputationChoisie);
         }
     }
     state.counters["sorties/s"] = benchmark::Counter(kSorties, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Regles_Sorties10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The same writes as plain statements, one durable transaction per file and exit, as the exits
-// make them: the article's quantity and date, then the history record.
+// The same writes as plain statements, in one durable transaction over both files per exit, as
+// a whole exit makes them: the article's quantity and date, then the history record.
 void BM_Plancher_Sorties10000(benchmark::State& state) {
     const auto* art = tables::byHandle(QStringLiteral("TableArticle"));
     const auto* hist = tables::byHandle(QStringLiteral("TableHistorique"));
-    bench::Plancher articles(store::TableFile::find(dossier(), art->fileName));
-    bench::Plancher historique(store::TableFile::find(dossier(), hist->fileName));
+    bench::PlancherUnite unite(QDir(dossier()).filePath(QStringLiteral(".plancher-unites")),
+                               {store::TableFile::find(dossier(), art->fileName),
+                                store::TableFile::find(dossier(), hist->fileName)});
     sqlite3_stmt* maj =
-        articles.prepare(QStringLiteral("UPDATE records SET QUANTITE=QUANTITE-?, DATE_SORTIE=? WHERE "
-                                        "rowid=(SELECT min(rowid) FROM records)"));
+        unite.prepare(QStringLiteral("UPDATE t0.records SET QUANTITE=QUANTITE-?, DATE_SORTIE=? WHERE "
+                                     "rowid=(SELECT min(rowid) FROM t0.records)"));
     QStringList colonnes, places;
     for (const char* c : {"Code_article", "Lieu", "Imputation", "Famille", "Fournisseur", "Mouvement",
                           "Date_Mouvement", "Quantite", "Prix_Pondere", "Joker", "Designation", "Reference",
@@ -86,11 +86,13 @@ void BM_Plancher_Sorties10000(benchmark::State& state) {
         places << QStringLiteral("?");
     }
     sqlite3_stmt* ajout =
-        historique.prepare(QStringLiteral("INSERT INTO records(%1) VALUES(%2)")
-                               .arg(colonnes.join(QLatin1Char(',')), places.join(QLatin1Char(','))));
+        unite.prepare(QStringLiteral("INSERT INTO t1.records(%1) VALUES(%2)")
+                          .arg(colonnes.join(QLatin1Char(',')), places.join(QLatin1Char(','))));
     const QByteArray jour = QDate::currentDate().toString(Qt::ISODate).toUtf8();
     for (auto _ : state) {
         for (int i = 0; i < kSorties; ++i) {
+            // Deferred, as the store begins its units: only the files written take a lock.
+            unite.exec("BEGIN");
             sqlite3_bind_double(maj, 1, 1.0);
             sqlite3_bind_text(maj, 2, jour.constData(), -1, SQLITE_STATIC);
             sqlite3_step(maj);
@@ -109,6 +111,7 @@ void BM_Plancher_Sorties10000(benchmark::State& state) {
             sqlite3_bind_double(ajout, n++, 1.0);
             sqlite3_step(ajout);
             sqlite3_reset(ajout);
+            unite.exec("COMMIT");
         }
     }
     state.counters["sorties/s"] = benchmark::Counter(kSorties, benchmark::Counter::kIsRate);
