@@ -9,9 +9,9 @@ namespace {
 bool connecte(const QString& dir, const QString& mode, const QString& nom, const QString& motDePasse) {
     TPasswordDlg d(dir, mode);
     d.show();
-    FormAdminTest::tape(d.findChild<QLineEdit*>(QStringLiteral("EditNom")), nom);
-    FormAdminTest::tape(d.findChild<QLineEdit*>(QStringLiteral("EditMotDePasse")), motDePasse);
-    d.findChild<QPushButton*>(QStringLiteral("BitBtnAcces"))->click();
+    FormAdminTest::tape(testsupport::widget<QLineEdit>(&d, QStringLiteral("EditNom")), nom);
+    FormAdminTest::tape(testsupport::widget<QLineEdit>(&d, QStringLiteral("EditMotDePasse")), motDePasse);
+    testsupport::widget<QPushButton>(&d, QStringLiteral("BitBtnAcces"))->click();
     return d.result() == QDialog::Accepted && d.utilisateur() == nom.toUpper();
 }
 

@@ -2,6 +2,7 @@
 
 #include "admin/TFormAdmin.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/Widgets.h"
 #include "tests/users/AdminOptFixture.h"
 
 #include <QCheckBox>
@@ -26,9 +27,7 @@ struct FormAdminTest : ::testing::Test {
     }
 
     template <typename W = QWidget> W* enfant(const char* nom) const {
-        auto* c = w->findChild<W*>(QString::fromLatin1(nom));
-        if (!c) throw std::runtime_error(std::string("no control ") + nom);
-        return c;
+        return testsupport::widget<W>(w.get(), QString::fromLatin1(nom));
     }
     QComboBox* noms() const { return enfant<QComboBox>("ComboBoxNom"); }
     QStringList listeNoms() const {

@@ -76,8 +76,8 @@ TEST_F(FormAdminTest, CaptionsHintsAndRefusalBoxes) {
     };
     ASSERT_EQ(std::size(cases), size_t(kNombreDroits));
     for (int i = 0; i < kNombreDroits; ++i) {
-        auto* c = droits->findChild<QCheckBox*>(QStringLiteral("CheckBox") + QLatin1String(cases[i].first));
-        ASSERT_NE(c, nullptr) << cases[i].first;
+        auto* c = testsupport::widget<QCheckBox>(droits,
+                                                 QStringLiteral("CheckBox") + QLatin1String(cases[i].first));
         EXPECT_EQ(c->text(), cases[i].second);
         EXPECT_EQ(c, w->caseDroit(static_cast<Droit>(i)));
     }
@@ -159,10 +159,10 @@ TEST_F(FormAdminTest, AnsweringNoWritesNothingAndDropsTheChanges) {
     // A fresh folder stays without a file.
     DossierProgramme vide;
     TFormAdmin w2(vide.dir);
-    QTest::keyClicks(w2.findChild<QComboBox*>(QStringLiteral("ComboBoxNom"))->lineEdit(),
+    QTest::keyClicks(testsupport::widget<QComboBox>(&w2, QStringLiteral("ComboBoxNom"))->lineEdit(),
                      QStringLiteral("DURAND"));
     presenter.expectQuestion(false);
-    w2.findChild<QPushButton*>(QStringLiteral("BitBtnValider"))->click();
+    testsupport::widget<QPushButton>(&w2, QStringLiteral("BitBtnValider"))->click();
     EXPECT_FALSE(QFile::exists(vide.adminOpt()));
 }
 

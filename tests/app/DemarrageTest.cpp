@@ -2,6 +2,7 @@
 #include "core/app/Demarrage.h"
 #include "core/app/TOuvert_Form.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,12 +37,12 @@ protected:
             minuteur->stop();
             minuteur->deleteLater();
             if (annule) {
-                dialogue->findChild<QPushButton*>(QStringLiteral("BitBtnAnnuler"))->click();
+                testsupport::widget<QPushButton>(dialogue, QStringLiteral("BitBtnAnnuler"))->click();
                 return;
             }
-            dialogue->findChild<QLineEdit*>(QStringLiteral("EditNom"))->setText(nom);
-            dialogue->findChild<QLineEdit*>(QStringLiteral("EditMotDePasse"))->setText(motDePasse);
-            dialogue->findChild<QPushButton*>(QStringLiteral("BitBtnAcces"))->click();
+            testsupport::widget<QLineEdit>(dialogue, QStringLiteral("EditNom"))->setText(nom);
+            testsupport::widget<QLineEdit>(dialogue, QStringLiteral("EditMotDePasse"))->setText(motDePasse);
+            testsupport::widget<QPushButton>(dialogue, QStringLiteral("BitBtnAcces"))->click();
         });
         minuteur->start(10);
     }

@@ -3,6 +3,7 @@
 #include "core/settings/VersionText.h"
 #include "core/shell/ReglesActivation.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,8 +97,7 @@ TEST_F(MainWindowTest, HasEveryMenuItemWithItsCaptionAndKey) {
     for (const Item& it : kItems) {
         QMenu* m = w.menu(QString::fromLatin1(it.menu));
         ASSERT_TRUE(m) << it.menu;
-        QAction* a = w.findChild<QAction*>(QString::fromLatin1(it.nom));
-        ASSERT_TRUE(a) << it.nom;
+        QAction* a = testsupport::widget<QAction>(&w, QString::fromLatin1(it.nom));
         EXPECT_TRUE(m->actions().contains(a)) << it.nom;
         EXPECT_EQ(a->text(), QString::fromUtf8(it.libelle)) << it.nom;
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(it.touche))) << it.nom;
@@ -132,8 +132,7 @@ TEST_F(MainWindowTest, ToolBarHintsSplitIntoTooltipAndHintBarText) {
     };
     enregistreTout();
     TFormPrincipale& w = fenetre();
-    auto* barre = w.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
-    ASSERT_TRUE(barre);
+    auto* barre = testsupport::widget<QToolBar>(&w, QStringLiteral("ToolBar1"));
     EXPECT_EQ(w.toolBarArea(barre), Qt::LeftToolBarArea);
     QStringList ordre;
     for (QAction* a : barre->actions())
@@ -145,8 +144,7 @@ TEST_F(MainWindowTest, ToolBarHintsSplitIntoTooltipAndHintBarText) {
 
     EXPECT_EQ(w.texteIndice(), QStringLiteral("Bienvenue à Bramvale"));
     for (const Bouton& b : boutons) {
-        auto* a = w.findChild<QAction*>(QString::fromLatin1(b.nom));
-        ASSERT_TRUE(a) << b.nom;
+        auto* a = testsupport::widget<QAction>(&w, QString::fromLatin1(b.nom));
         EXPECT_EQ(a->toolTip(), QString::fromUtf8(b.court)) << b.nom;
         // Hovering the button puts the long part in the hint bar.
         a->showStatusText(barre->widgetForAction(a));
@@ -330,7 +328,7 @@ TEST_F(MainWindowTest, HoveringAGreyedCommandSaysItIsNotAvailableYet) {
     TFormPrincipale& w = fenetre();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    auto* barre = w.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    auto* barre = testsupport::widget<QToolBar>(&w, QStringLiteral("ToolBar1"));
     QWidget* bouton = barre->widgetForAction(w.bouton(Commande::Articles));
     ASSERT_FALSE(bouton->isEnabled());
     QTest::mouseMove(bouton);
@@ -441,10 +439,10 @@ TEST_F(MainWindowTest, AboutBoxShowsTheNameAndVersion) {
     QTimer::singleShot(0, [&] {
         auto* boite = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(boite);
-        nom = boite->findChild<QLabel*>(QStringLiteral("ProductName"))->text();
-        version = boite->findChild<QLabel*>(QStringLiteral("Version"))->text();
-        auto* bFermer = boite->findChild<QPushButton*>(QStringLiteral("OKButton"));
-        auto* bAide = boite->findChild<QPushButton*>(QStringLiteral("BitBtnAide"));
+        nom = testsupport::widget<QLabel>(boite, QStringLiteral("ProductName"))->text();
+        version = testsupport::widget<QLabel>(boite, QStringLiteral("Version"))->text();
+        auto* bFermer = testsupport::widget<QPushButton>(boite, QStringLiteral("OKButton"));
+        auto* bAide = testsupport::widget<QPushButton>(boite, QStringLiteral("BitBtnAide"));
         fermer = bFermer->text();
         aide = bAide->text();
         bAide->click();

@@ -2,6 +2,7 @@
 #include "core/appearance/TFormApparence.h"
 #include "core/settings/BramvaleOptions.h"
 #include "tests/appearance/AppearanceFixture.h"
+#include "tests/support/Widgets.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,13 +14,11 @@
 namespace {
 
 template <class T> T* controle(QWidget& w, const char* nom) {
-    auto* c = w.findChild<T*>(QString::fromLatin1(nom));
-    EXPECT_NE(c, nullptr) << nom;
-    return c;
+    return testsupport::widget<T>(&w, QString::fromLatin1(nom));
 }
 
 void clique(QWidget& w, const char* nom) {
-    if (auto* b = controle<QPushButton>(w, nom)) b->click();
+    controle<QPushButton>(w, nom)->click();
 }
 
 } // namespace
@@ -54,9 +53,7 @@ TEST_F(FormApparence, OpensOnTheCurrentValuesWithItsCaptionsAndHints) {
         {"LabelValeurZoom", QStringLiteral("110 %")},
     };
     for (const Texte& t : textes)
-        if (auto* l = controle<QLabel>(f, t.nom)) {
-            EXPECT_EQ(l->text(), t.texte) << t.nom;
-        }
+        EXPECT_EQ(controle<QLabel>(f, t.nom)->text(), t.texte) << t.nom;
     const Texte boutons[] = {
         {"BitBtnCouleurs", QStringLiteral("&Couleurs")},
         {"BitBtnCouleursGrille", QStringLiteral("C&ouleurs")},
@@ -69,30 +66,23 @@ TEST_F(FormApparence, OpensOnTheCurrentValuesWithItsCaptionsAndHints) {
         {"CheckBoxStyleMenu", QStringLiteral("Style de menu standard")},
     };
     for (const Texte& t : boutons)
-        if (auto* b = controle<QAbstractButton>(f, t.nom)) {
-            EXPECT_EQ(b->text(), t.texte) << t.nom;
-        }
+        EXPECT_EQ(controle<QAbstractButton>(f, t.nom)->text(), t.texte) << t.nom;
     const Texte groupes[] = {
         {"GroupBoxSaisie", QStringLiteral("Couleur zones de saisie")},
         {"GroupBoxTableaux", QStringLiteral("Couleur tableaux une ligne sur deux")},
         {"GroupBoxDegrade", QStringLiteral("Dégradé du bureau")},
     };
     for (const Texte& t : groupes)
-        if (auto* g = controle<QGroupBox>(f, t.nom)) {
-            EXPECT_EQ(g->title(), t.texte) << t.nom;
-        }
+        EXPECT_EQ(controle<QGroupBox>(f, t.nom)->title(), t.texte) << t.nom;
     const Texte bulles[] = {
         {"CheckBoxMaximise", QStringLiteral("Toute la surface de l'écran")},
         {"TrackBarZoom", QStringLiteral("zoomer Bramvale")},
         {"DBColorGridModele", QStringLiteral("Modèle")},
     };
     for (const Texte& t : bulles)
-        if (auto* w = controle<QWidget>(f, t.nom)) {
-            EXPECT_EQ(w->toolTip(), t.texte) << t.nom;
-        }
+        EXPECT_EQ(controle<QWidget>(f, t.nom)->toolTip(), t.texte) << t.nom;
 
     auto* zoom = controle<QSlider>(f, "TrackBarZoom");
-    ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->minimum(), 80);
     EXPECT_EQ(zoom->maximum(), 120);
     EXPECT_EQ(zoom->tickInterval(), 5);
@@ -205,8 +195,7 @@ TEST_F(FormApparenceDonnees, SampleGridShowsTheArticlesWithoutMovingThem) {
     apparence::Apparence::instance().charge(folders.program);
     dm->TableArticle.setRecNo(42);
     TFormApparence f(dm.get());
-    auto* grille = f.findChild<TDBColorGrid*>(QStringLiteral("DBColorGridModele"));
-    ASSERT_NE(grille, nullptr);
+    auto* grille = controle<TDBColorGrid>(f, "DBColorGridModele");
     ASSERT_NE(grille->tableModel(), nullptr);
     EXPECT_EQ(grille->model()->rowCount(), 300);
     EXPECT_EQ(grille->model()->columnCount(), 1);

@@ -1,5 +1,6 @@
 #include "core/appearance/TDBColorGrid.h"
 #include "tests/appearance/AppearanceFixture.h"
+#include "tests/support/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +49,7 @@ void roue(QWidget* w, int delta) {
     const QPointF centre(w->width() / 2.0, w->height() / 2.0);
     QWheelEvent e(centre, w->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport")), &e);
+    QApplication::sendEvent(testsupport::widget<QWidget>(w, QStringLiteral("qt_scrollarea_viewport")), &e);
 }
 
 } // namespace

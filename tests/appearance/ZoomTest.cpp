@@ -1,5 +1,6 @@
 #include "core/appearance/TFormApparence.h"
 #include "tests/appearance/AppearanceFixture.h"
+#include "tests/support/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -85,7 +86,6 @@ TEST_F(Zoom, AnAppearanceDialogOpenedAtZoom120IsOneFifthLarger) {
     EXPECT_EQ(grand.width(), std::lround(normal.width() * 1.2));
     EXPECT_EQ(grand.height(), std::lround(normal.height() * 1.2));
     EXPECT_NEAR(grand.font().pointSizeF(), normal.font().pointSizeF() * 1.2, 0.01);
-    auto* oui = grand.findChild<QPushButton*>(QStringLiteral("BitBtnOui"));
-    ASSERT_NE(oui, nullptr);
+    auto* oui = testsupport::widget<QPushButton>(&grand, QStringLiteral("BitBtnOui"));
     EXPECT_NEAR(oui->font().pointSizeF(), normal.font().pointSizeF() * 1.2, 0.01);
 }

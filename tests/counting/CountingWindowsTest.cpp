@@ -6,6 +6,7 @@
 #include "shared/gui/SingleInstance.h"
 #include "tests/counting/CountFileFixture.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,9 +46,7 @@ struct Fenetre {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     }
     template <typename T> T* c(const char* name) {
-        T* x = w.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(x, nullptr) << name;
-        return x;
+        return testsupport::widget<T>(&w, QString::fromLatin1(name));
     }
     QLineEdit* e(const char* name) { return c<QLineEdit>(name); }
     void clic(const char* name) { QTest::mouseClick(c<QAbstractButton>(name), Qt::LeftButton); }
@@ -293,7 +292,7 @@ TEST(CountingWindow, Transfer) {
     ecrit(tmp.file(QStringLiteral("autre.txt")), "non");
     {
         TFormSave w(tmp.path());
-        auto* fichiers = w.findChild<QListWidget*>(QStringLiteral("FileListBoxSave"));
+        auto* fichiers = testsupport::widget<QListWidget>(&w, QStringLiteral("FileListBoxSave"));
         ASSERT_EQ(fichiers->count(), 2);
         fichiers->item(0)->setSelected(true);
         fichiers->item(1)->setSelected(true);
@@ -305,9 +304,9 @@ TEST(CountingWindow, Transfer) {
     }
     {
         TFormSave w(tmp.path());
-        auto* fichiers = w.findChild<QListWidget*>(QStringLiteral("FileListBoxSave"));
+        auto* fichiers = testsupport::widget<QListWidget>(&w, QStringLiteral("FileListBoxSave"));
         fichiers->item(1)->setSelected(true);
-        w.findChild<FolderList*>(QStringLiteral("DirectoryListBoxDest"))
+        testsupport::widget<FolderList>(&w, QStringLiteral("DirectoryListBoxDest"))
             ->setDossier(tmp.file(QStringLiteral("dest")));
         w.BitBtnOuiClick();
         EXPECT_EQ(lit(tmp.file(QStringLiteral("dest/ABCDlieu.IDX"))), QByteArray("index"));

@@ -1,6 +1,7 @@
 #include "tests/report/ImpressionFixture.h"
 
 #include "core/report/Rendu.h"
+#include "tests/support/Paths.h"
 #include "tests/support/RunProgram.h"
 
 #include <QImage>
@@ -183,7 +184,7 @@ TEST_F(ImpressionTest, CommandLineRendererWritesAPdfWhoseTextReadsBack) {
     ajoute(folders.data, "TableFournisseur", {{"NOM", "WURTH"}, {"VILLE", "DIJON"}});
     ajoute(folders.data, "TableFournisseur", {{"NOM", "FACOM"}, {"VILLE", "MORANGIS"}});
     const QString pdf = folders.root.file(QStringLiteral("fournisseurs.pdf"));
-    const ProgramResult r = runProgram(QStringLiteral(BRAMVALE_BIN_DIR "/bramvale-report"),
+    const ProgramResult r = runProgram(binPath("bramvale-report"),
                                        {folders.data, QStringLiteral("fournisseurs.frf"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const ProgramResult texte = runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -198,7 +199,7 @@ TEST_F(ImpressionTest, CommandLineRendererRefusesABrokenTemplateAndWritesNothing
     f.write(R"({"format": "bramvale-etat", "version": 1, "bandes": [ {"type": "titre", )");
     f.close();
     const QString pdf = folders.root.file(QStringLiteral("casse.pdf"));
-    const ProgramResult r = runProgram(QStringLiteral(BRAMVALE_BIN_DIR "/bramvale-report"),
+    const ProgramResult r = runProgram(binPath("bramvale-report"),
                                        {folders.data, QStringLiteral("casse.frf"), QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("casse.frf"))) << r.err.toStdString();

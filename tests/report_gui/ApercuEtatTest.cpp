@@ -4,6 +4,7 @@
 #include "tests/report_gui/PagesExemple.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Widgets.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -40,13 +41,9 @@ protected:
     ~ApercuTest() override { delete w; }
 
     template <class T> T* enfant(const char* nom) {
-        T* c = w->findChild<T*>(QString::fromLatin1(nom));
-        EXPECT_NE(c, nullptr) << nom;
-        return c;
+        return testsupport::widget<T>(w, QString::fromLatin1(nom));
     }
-    void clique(const char* nom) {
-        if (auto* b = enfant<QToolButton>(nom)) b->click();
-    }
+    void clique(const char* nom) { enfant<QToolButton>(nom)->click(); }
     QString label() { return enfant<QLabel>("LabelPage")->text(); }
     FeuillesApercu* f() { return w->feuilles(); }
     // The sheet's width in pixels at a zoom.
@@ -57,18 +54,18 @@ TEST_F(ApercuTest, OpensAsAWindowOfItsOwnWithItsControls) {
     EXPECT_TRUE(w->isWindow());
     EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Liste des articles"));
+    // Every control is there with its type: a missing one fails the test.
     for (const char* nom :
          {"BoutonPageEntiere", "BoutonLargeurPage", "Bouton100", "BoutonZoomPlus", "BoutonZoomMoins",
           "BoutonPremiere", "BoutonPrecedente", "BoutonSuivante", "BoutonDerniere", "BoutonOuvrir",
           "BoutonEnregistrer", "BoutonImprimer", "BoutonRechercher", "BoutonFermer"})
-        EXPECT_NE(w->findChild<QToolButton*>(QString::fromLatin1(nom)), nullptr) << nom;
-    EXPECT_NE(enfant<QComboBox>("ComboZoom"), nullptr);
-    EXPECT_NE(enfant<QLineEdit>("EditRecherche"), nullptr);
-    ASSERT_NE(enfant<QSpinBox>("SpinPage"), nullptr);
+        enfant<QToolButton>(nom);
+    enfant<QComboBox>("ComboZoom");
+    enfant<QLineEdit>("EditRecherche");
     EXPECT_EQ(enfant<QSpinBox>("SpinPage")->minimum(), 1);
     EXPECT_EQ(enfant<QSpinBox>("SpinPage")->maximum(), 3);
     EXPECT_EQ(label(), QStringLiteral("Page 1 / 3"));
-    EXPECT_EQ(w->findChild<FeuillesApercu*>(QStringLiteral("FeuillesApercu")), f());
+    EXPECT_EQ(enfant<FeuillesApercu>("FeuillesApercu"), f());
 
     clique("BoutonFermer");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -94,10 +91,11 @@ TEST_P(NavigationTest, GoesToThePageAndSaysWhichOne) {
 }
 
 Pas clic(const char* nom, int page) {
-    return Pas{
-        nom,
-        [nom](ApercuTest&, TApercuEtat& w) { w.findChild<QToolButton*>(QString::fromLatin1(nom))->click(); },
-        page};
+    return Pas{nom,
+               [nom](ApercuTest&, TApercuEtat& w) {
+                   testsupport::widget<QToolButton>(&w, QString::fromLatin1(nom))->click();
+               },
+               page};
 }
 
 Pas touche(const char* quoi, Qt::Key k, int page) {
@@ -119,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Chemins, NavigationTest,
                                                               touche("Home", Qt::Key_Home, 1)},
                                              std::vector<Pas>{Pas{"numéro tapé",
                                                                   [](ApercuTest&, TApercuEtat& w) {
-                                                                      w.findChild<QSpinBox*>(
-                                                                           QStringLiteral("SpinPage"))
+                                                                      testsupport::widget<QSpinBox>(
+                                                                          &w, QStringLiteral("SpinPage"))
                                                                           ->setValue(3);
                                                                   },
                                                                   3},
@@ -265,12 +263,14 @@ TEST_F(ApercuTest, ASavedPreparedReportOpensAgainAsItWas) {
 
     QPointer<TApercuEtat> autre = new TApercuEtat(report::PagesEtat{});
     autre->show();
-    EXPECT_EQ(autre->findChild<QLabel*>(QStringLiteral("LabelPage"))->text(), QStringLiteral("Page 0 / 0"));
+    EXPECT_EQ(testsupport::widget<QLabel>(autre, QStringLiteral("LabelPage"))->text(),
+              QStringLiteral("Page 0 / 0"));
     presenter.files << chemin;
     autre->BoutonOuvrirClick();
     EXPECT_EQ(autre->pages().texte(), pagesExemple().texte());
     EXPECT_EQ(autre->windowTitle(), QStringLiteral("Liste des articles"));
-    EXPECT_EQ(autre->findChild<QLabel*>(QStringLiteral("LabelPage"))->text(), QStringLiteral("Page 1 / 3"));
+    EXPECT_EQ(testsupport::widget<QLabel>(autre, QStringLiteral("LabelPage"))->text(),
+              QStringLiteral("Page 1 / 3"));
     EXPECT_TRUE(presenter.shown.empty());
     delete autre;
 }

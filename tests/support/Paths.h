@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// The folder of the built programs, for tests that start them as another program would.
-inline QString binDir() {
-    return QStringLiteral(BRAMVALE_BIN_DIR);
-}
+// The folder of the built programs, for tests that start them as another program would. Kept out
+// of the header: its absolute path would make every test's compile unique to its checkout, which
+// defeats the compiler cache for fresh clones.
+QString binDir();
 inline QString binPath(const char* program) {
     return binDir() + QLatin1Char('/') + QLatin1String(program);
 }

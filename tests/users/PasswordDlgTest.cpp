@@ -1,5 +1,6 @@
 #include "shared/login/TPasswordDlg.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/Widgets.h"
 #include "tests/users/AdminOptFixture.h"
 
 #include <QLabel>
@@ -26,9 +27,7 @@ struct LoginTest : ::testing::Test {
     }
 
     template <typename W> static W* enfant(QWidget& w, const char* nom) {
-        auto* c = w.findChild<W*>(QString::fromLatin1(nom));
-        if (!c) throw std::runtime_error(std::string("no control ") + nom);
-        return c;
+        return testsupport::widget<W>(&w, QString::fromLatin1(nom));
     }
 
     // Types as a user would, then presses "Accès".

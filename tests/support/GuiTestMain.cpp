@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-// Fonts and painting need a GUI application; the regional settings are French.
+// Tests that measure or draw text need a GUI application, but no widgets; offscreen, also when
+// CTest lists the cases at build time, with the regional settings pinned to French.
 int main(int argc, char** argv) {
-    // Test discovery runs the binary without the test environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     regional::pinLocale(QStringLiteral("fr_FR"));
