@@ -69,9 +69,22 @@ void annuleApresRetour(std::initializer_list<Table*> tables) {
     }
 }
 
-// The message of a movement given up whole, with the store's reason.
-QString messageAnnulation(const QString& raison) {
-    return raison.isEmpty() ? kMouvementAnnule : kMouvementAnnule + QLatin1Char('\n') + raison;
+// Called from the handler of a movement's unit. A store error or an abort gives the movement up
+// whole (anything else goes on up): the pending changes are dropped, and the boxes become the
+// message of the step that failed, then, when `annonce`, the one saying nothing was recorded with
+// the store's reason. Nested, the error goes on to the caller, who owns the unit.
+void abandonneMouvement(const std::exception& e, std::initializer_list<Table*> tables,
+                        regles::MessagesDifferes& messages, const QString& etape, bool imbrique,
+                        bool annonce = true) {
+    const auto* erreur = dynamic_cast<const StoreError*>(&e);
+    if (!erreur && !dynamic_cast<const store::AbortError*>(&e)) throw;
+    annuleApresRetour(tables);
+    messages.vide();
+    if (!etape.isEmpty()) messages.erreur(etape);
+    if (imbrique) throw;
+    if (!annonce) return;
+    const QString raison = erreur ? erreur->message() : QString();
+    messages.erreur(raison.isEmpty() ? kMouvementAnnule : kMouvementAnnule + QLatin1Char('\n') + raison);
 }
 
 } // namespace
@@ -349,13 +362,8 @@ bool TDataModuleBramVale::MouvementSortie(const QString& quantiteTexte, bool ave
                 return true;
             });
         } catch (const std::exception& e) {
-            const auto* erreur = dynamic_cast<const StoreError*>(&e);
-            if (!erreur && !dynamic_cast<const store::AbortError*>(&e)) throw;
-            annuleApresRetour({&TableArticle, &TableHistorique, &TableEnCours});
-            messages.vide();
-            messages.erreur(etape);
-            if (imbrique) throw;
-            messages.erreur(messageAnnulation(erreur ? erreur->message() : QString()));
+            abandonneMouvement(e, {&TableArticle, &TableHistorique, &TableEnCours}, messages, etape,
+                               imbrique);
             return false;
         }
     }
@@ -427,13 +435,8 @@ TDataModuleBramVale::ResultatArrivage TDataModuleBramVale::MouvementArrivage(dou
             return ArrivageEchoue;
         }
     } catch (const std::exception& e) {
-        const auto* erreur = dynamic_cast<const StoreError*>(&e);
-        if (!erreur && !dynamic_cast<const store::AbortError*>(&e)) throw;
-        annuleApresRetour({&TableArticle, &TableHistorique, &TableListEtiq, &TableEnCours});
-        messages.vide();
-        if (!etape.isEmpty()) messages.erreur(etape);
-        if (imbrique) throw;
-        messages.erreur(messageAnnulation(erreur ? erreur->message() : QString()));
+        abandonneMouvement(e, {&TableArticle, &TableHistorique, &TableListEtiq, &TableEnCours}, messages,
+                           etape, imbrique);
         return ArrivageEchoue;
     }
     messages.info(resultat == ArrivageEnAttente
@@ -527,13 +530,8 @@ bool TDataModuleBramVale::MouvementNouvelleEntree(const QString& prixTexte, doub
             return false;
         }
     } catch (const std::exception& e) {
-        const auto* erreur = dynamic_cast<const StoreError*>(&e);
-        if (!erreur && !dynamic_cast<const store::AbortError*>(&e)) throw;
-        annuleApresRetour({&TableArticle, &TableArtImput, &TableHistorique});
-        messages.vide();
-        if (!etape.isEmpty()) messages.erreur(etape);
-        if (imbrique) throw;
-        if (etape != refus) messages.erreur(messageAnnulation(erreur ? erreur->message() : QString()));
+        abandonneMouvement(e, {&TableArticle, &TableArtImput, &TableHistorique}, messages, etape, imbrique,
+                           etape != refus);
         return false;
     }
     return true;

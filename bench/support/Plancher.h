@@ -10,22 +10,13 @@
 
 namespace bench {
 
-// The floor of a benchmark: a raw SQLite connection on a table file, set up as the store sets up
-// its own (rollback journal, full durability), running plain prepared statements.
-class Plancher {
+// A raw SQLite connection running plain prepared statements, finalized with it. Single-threaded
+// like the store's connections, so neither pays for SQLite's mutexes.
+class ConnexionBrute {
 public:
-    Plancher(const Plancher&) = delete;
-    Plancher& operator=(const Plancher&) = delete;
-    explicit Plancher(const QString& path) {
-        // Single-threaded like the store's connections, so neither pays for SQLite's mutexes.
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-        exec("PRAGMA journal_mode=DELETE");
-        exec("PRAGMA synchronous=FULL");
-        exec("PRAGMA cache_size=-16000");
-    }
-    ~Plancher() {
+    ConnexionBrute(const ConnexionBrute&) = delete;
+    ConnexionBrute& operator=(const ConnexionBrute&) = delete;
+    ~ConnexionBrute() {
         for (auto* st : statements_)
             sqlite3_finalize(st);
         sqlite3_close(db_);
@@ -42,23 +33,37 @@ public:
         return st;
     }
 
-private:
+protected:
+    ConnexionBrute(const QString& path, int flags) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+    }
     sqlite3* db_ = nullptr;
+
+private:
     std::vector<sqlite3_stmt*> statements_;
+};
+
+// The floor of a benchmark: a raw SQLite connection on a table file, set up as the store sets up
+// its own (rollback journal, full durability).
+class Plancher : public ConnexionBrute {
+public:
+    explicit Plancher(const QString& path) : ConnexionBrute(path, SQLITE_OPEN_READWRITE) {
+        exec("PRAGMA journal_mode=DELETE");
+        exec("PRAGMA synchronous=FULL");
+        exec("PRAGMA cache_size=-16000");
+    }
 };
 
 // The floor of a unit of work over several table files: one connection whose main file is a real,
 // never written file of the folder, the table files attached to it with the store's durability,
 // so that one COMMIT lands them all through SQLite's super-journal, as the store's units do.
-class PlancherUnite {
+// Statements name the files t0, t1... in the order given.
+class PlancherUnite : public ConnexionBrute {
 public:
-    PlancherUnite(const PlancherUnite&) = delete;
-    PlancherUnite& operator=(const PlancherUnite&) = delete;
-    PlancherUnite(const QString& mainFile, const std::vector<QString>& tables) {
-        if (sqlite3_open_v2(mainFile.toUtf8().constData(), &db_,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
+    PlancherUnite(const QString& mainFile, const std::vector<QString>& tables)
+        : ConnexionBrute(mainFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
         for (size_t i = 0; i < tables.size(); ++i) {
             const QByteArray nom = QByteArray("t") + QByteArray::number(static_cast<qulonglong>(i));
             sqlite3_stmt* st = nullptr;
@@ -73,27 +78,6 @@ public:
             exec((QByteArray("PRAGMA ") + nom + ".cache_size=-4000").constData());
         }
     }
-    ~PlancherUnite() {
-        for (auto* st : statements_)
-            sqlite3_finalize(st);
-        sqlite3_close(db_);
-    }
-    void exec(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-    }
-    // Statements name the files t0, t1... in the order given.
-    sqlite3_stmt* prepare(const QString& sql) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-        statements_.push_back(st);
-        return st;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    std::vector<sqlite3_stmt*> statements_;
 };
 
 } // namespace bench

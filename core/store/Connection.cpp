@@ -174,20 +174,18 @@ sqlite3_stmt* Connection::prepareOwn(const QString& sql) {
 
 void Connection::exec(const QString& sql, Route route) {
     const bool routed = routed_ && route == Route::Current;
-    sqlite3* db = routed ? unit_->db() : db_;
-    char* err = nullptr;
-    const int rc =
-        sqlite3_exec(db, (routed ? qualifyStatement(sql, routed_->prefix) : sql).toUtf8().constData(),
-                     nullptr, nullptr, &err);
-    sqlite3_free(err);
-    if (rc != SQLITE_OK) failOn(db, rc, fileName(), path_, sql.left(40));
+    run(routed ? unit_->db() : db_, routed ? qualifyStatement(sql, routed_->prefix) : sql);
 }
 
 void Connection::execAsWritten(const QString& sql) {
+    run(db(), sql);
+}
+
+void Connection::run(sqlite3* db, const QString& sql) const {
     char* err = nullptr;
-    const int rc = sqlite3_exec(db(), sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
-    if (rc != SQLITE_OK) fail(rc, sql.left(40));
+    if (rc != SQLITE_OK) failOn(db, rc, fileName(), path_, sql.left(40));
 }
 
 std::int64_t Connection::dataVersion() {
@@ -219,25 +217,23 @@ bool Connection::beginWrite() {
     return true;
 }
 
-void Connection::joinUnit(const std::shared_ptr<UnitConnection>& unit, bool wait) {
-    if (unit_ && unit_ != unit) {
-        unit_->detach(path_);
-        unit_.reset();
+UnitConnection::Attachment& Connection::attachTo(const std::shared_ptr<UnitConnection>& unit) {
+    if (unit_ != unit) {
+        if (unit_) unit_->detach(path_);
+        unit_ = unit;
     }
-    auto& a = unit->attach(path_);
+    return unit->attach(path_);
+}
+
+void Connection::joinUnit(const std::shared_ptr<UnitConnection>& unit, bool wait) {
+    auto& a = attachTo(unit);
     unit->lock(a, fileName(), wait);
-    unit_ = unit;
     routed_ = &a;
 }
 
 void Connection::joinSnapshot(const std::shared_ptr<UnitConnection>& unit) {
-    if (unit_ && unit_ != unit) {
-        unit_->detach(path_);
-        unit_.reset();
-    }
-    auto& a = unit->attach(path_);
+    auto& a = attachTo(unit);
     unit->share(a, fileName());
-    unit_ = unit;
     routed_ = &a;
     snapshot_ = true;
 }

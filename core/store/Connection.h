@@ -81,6 +81,9 @@ public:
 private:
     explicit Connection(QString path);
     sqlite3_stmt* prepareOwn(const QString& sql);
+    void run(sqlite3* db, const QString& sql) const;
+    // Attaches the file to that unit connection, leaving the one it was attached to before.
+    UnitConnection::Attachment& attachTo(const std::shared_ptr<UnitConnection>& unit);
     QString path_;
     sqlite3* db_ = nullptr;
     std::unordered_map<QString, sqlite3_stmt*> statements_;

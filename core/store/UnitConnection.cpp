@@ -206,38 +206,31 @@ void UnitConnection::detach(const QString& path) {
 }
 
 void UnitConnection::lock(Attachment& a, const QString& fileName, bool wait) {
+    // A write that changes nothing takes the file's write lock now, as BEGIN IMMEDIATE would.
+    take(a, fileName, QStringLiteral("UPDATE %1records SET rowid=rowid WHERE 0"), wait,
+         QStringLiteral("verrou"));
+}
+
+void UnitConnection::share(Attachment& a, const QString& fileName) {
+    // Reading the file's schema takes its read lock, kept until the transaction ends.
+    take(a, fileName, QStringLiteral("SELECT count(*) FROM %1sqlite_master"), false,
+         QStringLiteral("lecture"));
+}
+
+void UnitConnection::take(Attachment& a, const QString& fileName, const QString& statement, bool wait,
+                          const QString& what) {
     if (a.locked) return;
     if (!inTransaction_) {
-        // Deferred: only the files written take a lock, not every file kept attached.
+        // Deferred: only the files used take a lock, not every file kept attached.
         run(QStringLiteral("BEGIN"), fileName);
         inTransaction_ = true;
     }
     if (!wait) busyWaitMs_ = 0;
-    // A write that changes nothing takes the file's write lock now, as BEGIN IMMEDIATE would.
     char* err = nullptr;
-    const QString sql = QStringLiteral("UPDATE %1records SET rowid=rowid WHERE 0").arg(a.prefix);
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const int rc = sqlite3_exec(db_, statement.arg(a.prefix).toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     busyWaitMs_ = kBusyWaitMs;
-    if (rc != SQLITE_OK) failOn(db_, rc, fileName, a.path, QStringLiteral("verrou"));
-    a.locked = true;
-    a.lastUse = ++uses_;
-}
-
-void UnitConnection::share(Attachment& a, const QString& fileName) {
-    if (a.locked) return;
-    if (!inTransaction_) {
-        run(QStringLiteral("BEGIN"), fileName);
-        inTransaction_ = true;
-    }
-    busyWaitMs_ = 0;
-    // Reading the file's schema takes its read lock, kept until the transaction ends.
-    char* err = nullptr;
-    const QString sql = QStringLiteral("SELECT count(*) FROM %1sqlite_master").arg(a.prefix);
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    sqlite3_free(err);
-    busyWaitMs_ = kBusyWaitMs;
-    if (rc != SQLITE_OK) failOn(db_, rc, fileName, a.path, QStringLiteral("lecture"));
+    if (rc != SQLITE_OK) failOn(db_, rc, fileName, a.path, what);
     a.locked = true;
     a.lastUse = ++uses_;
 }

@@ -59,6 +59,10 @@ private:
     explicit UnitConnection(QString folder);
     void detachAttachment(std::map<QString, std::unique_ptr<Attachment>>::iterator it);
     void run(const QString& sql, const QString& fileName);
+    // Takes a lock on the file by running the statement ("%1" is its schema prefix) in the running
+    // transaction, started first.
+    void take(Attachment& a, const QString& fileName, const QString& statement, bool wait,
+              const QString& what);
     QString pragma(const QString& sql, const QString& fileName);
 
     QString folder_;
