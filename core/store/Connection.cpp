@@ -118,6 +118,10 @@ QString Connection::schemaPrefix() const {
     return routed_ ? routed_->prefix : QString();
 }
 
+QString Connection::schemaName() const {
+    return routed_ ? routed_->schema : QStringLiteral("main");
+}
+
 void Connection::fail(int rc, const QString& what) const {
     failOn(db(), rc, fileName(), path_, what);
 }
@@ -189,6 +193,10 @@ void Connection::run(sqlite3* db, const QString& sql) const {
 }
 
 std::int64_t Connection::dataVersion() {
+    // While a unit or a snapshot has the file, its own connection is not used at all: once the
+    // unit's changes outgrow the cache they go to the file under an exclusive lock that the own
+    // connection would wait for. Nobody else can commit the file meanwhile either.
+    if (routed_) return versionAtJoin_;
     // On the file's own connection: it changes when any other connection commits the file,
     // the units of this program included.
     Statement st(*this, QStringLiteral("PRAGMA data_version"), Route::Own);
@@ -218,6 +226,7 @@ bool Connection::beginWrite() {
 }
 
 UnitConnection::Attachment& Connection::attachTo(const std::shared_ptr<UnitConnection>& unit) {
+    versionAtJoin_ = dataVersion();
     if (unit_ != unit) {
         if (unit_) unit_->detach(path_);
         unit_ = unit;

@@ -17,8 +17,8 @@ namespace store {
 
 // Which SQLite connection a statement runs on.
 enum class Route {
-    Current, // the unit's shared connection while the file is written by a unit of work, else its own
-    Own,     // always the file's own connection (descriptions, file creation)
+    Current, // the unit's shared connection while a unit of work or a snapshot has the file, else its own
+    Own,     // always the file's own connection (opening settings, file creation)
 };
 
 // One SQLite database file (one table), shared by every handle of this program on that file.
@@ -42,6 +42,8 @@ public:
     sqlite3* ownDb() const { return db_; }
     // "" on the file's own connection, the attached schema ("\"f3\".") on a unit's.
     QString schemaPrefix() const;
+    // The schema the file has on the current connection: "main", or the attached one's name.
+    QString schemaName() const;
 
     // A cached prepared statement; the caller resets it (Statement does). Statements name the
     // table "records": on a unit's connection the name is qualified with the file's schema.
@@ -90,6 +92,8 @@ private:
     // The unit connection the file is attached to, kept between units; routed_ while a unit writes.
     std::shared_ptr<UnitConnection> unit_;
     UnitConnection::Attachment* routed_ = nullptr;
+    // The data version when the unit or snapshot took the file: nobody else can commit it meanwhile.
+    std::int64_t versionAtJoin_ = 0;
     bool snapshot_ = false; // routed_ for reading only
     std::uint64_t changes_ = 0;
     std::uint64_t epoch_ = 0;

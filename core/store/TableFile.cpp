@@ -131,8 +131,8 @@ TableDef describe(Connection& c) {
     TableDef def;
     def.fileName = c.fileName();
     try {
-        // Read on the file's own connection: a file a unit writes is described as committed.
-        Statement meta(c, QStringLiteral("SELECT name, value FROM bv_meta"), Route::Own);
+        // On the current connection: a file a unit writes is described as the unit sees it.
+        Statement meta(c, QStringLiteral("SELECT name, value FROM bv_meta"));
         QString keyName, keyFields;
         bool ours = false;
         while (meta.step()) {
@@ -165,10 +165,8 @@ TableDef describe(Connection& c) {
             def.fields.push_back(f);
         }
         Statement idx(
-            c,
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='records' "
-                           "AND sql IS NOT NULL ORDER BY name"),
-            Route::Own);
+            c, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='records' "
+                              "AND sql IS NOT NULL ORDER BY name"));
         QStringList names;
         while (idx.step())
             names << idx.text(0);
@@ -176,14 +174,16 @@ TableDef describe(Connection& c) {
             if (def.key && n.compare(def.key->name, Qt::CaseInsensitive) == 0) continue;
             IndexDef d;
             d.name = n;
-            Statement info(c, QStringLiteral("SELECT name FROM pragma_index_info(?)"), Route::Own);
+            // The pragma functions take the file's schema as their last argument.
+            Statement info(c, QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2)"));
             info.bind(1, n);
+            info.bind(2, c.schemaName());
             while (info.step())
                 d.fields << info.text(0);
-            Statement uq(c,
-                         QStringLiteral("SELECT \"unique\" FROM pragma_index_list('records') WHERE name=?"),
-                         Route::Own);
+            Statement uq(
+                c, QStringLiteral("SELECT \"unique\" FROM pragma_index_list('records', ?2) WHERE name=?1"));
             uq.bind(1, n);
+            uq.bind(2, c.schemaName());
             d.unique = uq.step() && uq.int64(0) != 0;
             def.indexes.push_back(d);
         }

@@ -292,3 +292,39 @@ TEST_F(StoreTest, NewRecordOnAnUnbuiltViewFindsItsPlaceOnTheFirstMove) {
         t->deleteRecord();
     }
 }
+
+// A unit whose changes outgrow the cache writes them to the file under an exclusive lock before
+// it commits. The handles of the file go on working meanwhile: nothing of theirs may wait on the
+// file's own connection, which that lock would keep out until the busy timeout.
+TEST_F(StoreTest, UnitLargerThanTheCacheKeepsItsHandlesWorking) {
+    TableDef def;
+    def.handleName = QStringLiteral("TableNotes");
+    def.fileName = QStringLiteral("notes.db");
+    def.fields = {makeField(QStringLiteral("Num"), FieldType::AutoInc),
+                  makeField(QStringLiteral("Texte"), FieldType::Text, 255)};
+    def.key = IndexDef{QStringLiteral("Num"), {QStringLiteral("Num")}, true};
+    store::TableFile::create(dir.path(), def);
+    Table t(def);
+    t.setFolder(dir.path());
+    t.open();
+    t.insert();
+    t.field("Texte").setAsString(QStringLiteral("premier"));
+    t.post();
+    const QString texte(250, QLatin1Char('x'));
+    store::UnitOfWork u;
+    for (int i = 0; i < 30000; ++i) {
+        t.append();
+        t.field("Texte").setAsString(texte);
+        t.post();
+    }
+    t.first();
+    t.edit();
+    t.field("Texte").setAsString(QStringLiteral("changé"));
+    t.post();
+    t.addIndex(QStringLiteral("Texte"), QStringLiteral("Texte"));
+    EXPECT_EQ(t.indexNames(), (QStringList{QStringLiteral("Num"), QStringLiteral("Texte")}));
+    u.commit();
+    EXPECT_EQ(t.recordCount(), 30001);
+    t.first();
+    EXPECT_EQ(t.field("Texte").asString(), QStringLiteral("changé"));
+}
