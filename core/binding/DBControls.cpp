@@ -1,6 +1,8 @@
 #include "core/binding/DBControls.h"
 
 #include <QFocusEvent>
+#include <QHeaderView>
+#include <QTableView>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -147,21 +149,62 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void DBLookupComboBox::setListSource(store::Table* list, const QString& keyField, const QString& listField) {
+    setListSource(list, keyField, QStringList{listField});
+}
+
+void DBLookupComboBox::setListSource(store::Table* list, const QString& keyField, const QStringList& listFields) {
     keyField_ = keyField;
-    listField_ = listField;
+    listFields_ = listFields.isEmpty() ? QStringList{keyField} : listFields;
+    listField_ = listFields_.first();
     TableModel* old = list_;
     list_ = nullptr;
     if (list) {
-        list_ = new TableModel(*list, QStringList{listField, keyField}, this);
+        QStringList champs = listFields_;
+        if (!champs.contains(keyField, Qt::CaseInsensitive)) champs.append(keyField);
+        list_ = new TableModel(*list, champs, this);
         list_->setReadOnly(true);
         setModel(list_);
-        setModelColumn(0);
         // A new view of the list: the field's record is looked for again.
         connect(list_, &QAbstractItemModel::modelReset, this, [this] { loadField(); });
+        setListFields(listFields_);
     } else {
         clear();
     }
     delete old;
+    loadField();
+}
+
+void DBLookupComboBox::setListFields(const QStringList& listFields) {
+    if (!listFields.isEmpty()) listFields_ = listFields;
+    listField_ = listFields_.first();
+    if (!list_) return;
+    // The model keeps every field once; only the order of the shown columns changes.
+    QStringList champs = listFields_;
+    if (!champs.contains(keyField_, Qt::CaseInsensitive)) champs.append(keyField_);
+    std::vector<Column> colonnes;
+    for (const QString& c : champs) colonnes.push_back(Column{c, {}, true, false});
+    loading_ = true;
+    list_->setColumns(std::move(colonnes));
+    loading_ = false;
+    setModelColumn(0);
+    if (listFields_.size() > 1) {
+        auto* vue = qobject_cast<QTableView*>(view());
+        if (!vue) {
+            vue = new QTableView(this);
+            vue->setSelectionBehavior(QAbstractItemView::SelectRows);
+            vue->setSelectionMode(QAbstractItemView::SingleSelection);
+            vue->horizontalHeader()->setVisible(false);
+            vue->verticalHeader()->setVisible(false);
+            vue->setShowGrid(false);
+            vue->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            setView(vue);
+        }
+        for (int c = 0; c < list_->columnCount(); ++c) vue->setColumnHidden(c, c >= listFields_.size());
+        vue->resizeColumnsToContents();
+        int largeur = 0;
+        for (int c = 0; c < listFields_.size(); ++c) largeur += vue->columnWidth(c);
+        vue->setMinimumWidth(largeur + 24);
+    }
     loadField();
 }
 

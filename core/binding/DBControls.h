@@ -92,6 +92,11 @@ public:
 
     // The table listed, its key field (written into the data field) and the field shown.
     void setListSource(store::Table* list, const QString& keyField, const QString& listField);
+    // Several fields listed ("Lieu;Designation"): the drop-down shows them as columns, the closed
+    // box the first, and typing searches the first. The fields can be changed later.
+    void setListSource(store::Table* list, const QString& keyField, const QStringList& listFields);
+    void setListFields(const QStringList& listFields);
+    const QStringList& listFields() const { return listFields_; }
     TableModel* listModel() const { return list_; }
     // The key of the record chosen; invalid when none is.
     QVariant keyValue() const;
@@ -105,6 +110,7 @@ private:
 
     TableModel* list_ = nullptr;
     QString keyField_, listField_;
+    QStringList listFields_;
     bool loading_ = false;
     int wheelRest_ = 0;
 };

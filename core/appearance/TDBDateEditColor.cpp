@@ -1,0 +1,3 @@
+#include "core/appearance/TDBDateEditColor.h"
+
+TDBDateEditColor::TDBDateEditColor(QWidget* parent) : TDBEditColor(parent) {}
