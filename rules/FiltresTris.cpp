@@ -471,15 +471,7 @@ bool TDataModuleBramVale::ConstruitListeMarques() {
     bool construite = true;
     try {
         h.open();
-        h.setFiltered(false);
-        h.setIndexName(QString());
-        QStringList marques;
-        h.first();
-        while (!h.eof()) {
-            const QString m = h.field(QStringLiteral("MARQUE")).asString();
-            if (!m.isEmpty()) marques << m;
-            h.next();
-        }
+        QStringList marques = h.distinctTexts(QStringLiteral("MARQUE"));
         marques.sort(Qt::CaseInsensitive);
         marques.removeDuplicates();
         ListeMarques = marques;

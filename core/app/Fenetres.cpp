@@ -1,5 +1,8 @@
 #include "core/app/Fenetres.h"
 
+#include "catalogue/EnregistreArticles.h"
+#include "catalogue/EnregistreOptionsCatalogue.h"
+#include "catalogue/EnregistreReferences.h"
 #include "core/appearance/TFormApparence.h"
 #include "core/data/TDataModuleBramVale.h"
 #include "core/report/Concepteur.h"
@@ -9,6 +12,7 @@
 #include "core/shell/Aide.h"
 #include "core/shell/Bureau.h"
 #include "core/shell/Commandes.h"
+#include "orders/EnregistreNouvelleCommande.h"
 #include "shared/Presenter.h"
 
 #include <QDir>
@@ -17,6 +21,10 @@
 // command up as soon as it is registered.
 void enregistreFenetres(TDataModuleBramVale& data) {
     using shell::Commande;
+    enregistreArticles(data);
+    enregistreReferences(data);
+    enregistreOptionsCatalogue(data);
+    enregistreNouvelleCommande(data);
     shell::commandes().enregistre(Commande::Apparence, [&data] {
         TFormApparence dialogue(&data, shell::bureau() ? shell::bureau()->cadre() : nullptr);
         QObject::connect(&dialogue, &TFormApparence::aideDemandee,

@@ -194,7 +194,8 @@ TFormPrincipale::~TFormPrincipale() {
     disconnect(qApp, nullptr, this, nullptr);
     // The child windows go with the base class: nothing of this class may answer their signals.
     disconnect(mdi_, nullptr, this, nullptr);
-    for (QMdiSubWindow* f : mdi_->subWindowList())
+    // Closed frames not yet deleted are no longer listed by the area but still signal.
+    for (QMdiSubWindow* f : mdi_->findChildren<QMdiSubWindow*>())
         disconnect(f, nullptr, this, nullptr);
     shell::commandes().oublie(observateur_);
     if (shell::bureau() == this) shell::setBureau(nullptr);
@@ -420,7 +421,11 @@ QMdiSubWindow* TFormPrincipale::ajouteFenetreFille(QWidget* fenetre) {
     QMdiSubWindow* cadre = mdi_->addSubWindow(fenetre);
     cadre->setAttribute(Qt::WA_DeleteOnClose);
     new SuiviFermeture(cadre, fenetre);
-    connect(cadre, &QObject::destroyed, this, [this] { appliqueRegles(); });
+    // A closing window may have changed the VAT symbol (the VAT window) that the menu shows.
+    connect(cadre, &QObject::destroyed, this, [this] {
+        majLibelleTva();
+        appliqueRegles();
+    });
     fenetre->show();
     cadre->show();
     mdi_->setActiveSubWindow(cadre);
@@ -494,10 +499,18 @@ void TFormPrincipale::FormActivate() {
     if (menusStandard_ != standard) appliqueStyleMenus(standard);
     peintFond();
     inactivite_->remetAZero();
-    action(Commande::Tva)->setText(texttva + QStringLiteral("..."));
-    indices_[indice(Commande::Tva)] = QStringLiteral("Gestion, création de la ") + texttva;
+    libelleTva(texttva);
     action(Commande::ModifPrixStandard)->setVisible(radioType == 0);
     appliqueRegles();
+}
+
+void TFormPrincipale::majLibelleTva() {
+    libelleTva(settings::lire(programDir_, settings::opt::texttva));
+}
+
+void TFormPrincipale::libelleTva(const QString& texttva) {
+    action(Commande::Tva)->setText(texttva + QStringLiteral("..."));
+    indices_[indice(Commande::Tva)] = QStringLiteral("Gestion, création de la ") + texttva;
 }
 
 void TFormPrincipale::relitDelais() {

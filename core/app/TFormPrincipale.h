@@ -86,6 +86,9 @@ private:
     void peintFond();
     void appliqueStyleMenus(bool standard);
     void relitDelais();
+    // The VAT menu item names the VAT symbol of the options.
+    void majLibelleTva();
+    void libelleTva(const QString& texttva);
     void montreIndice(const QString& texte);
     void poursuitSauvegardeAutomatique(int essais);
 

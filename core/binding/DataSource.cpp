@@ -39,6 +39,13 @@ void DataSource::onTableEvent(store::Table::Event e) {
         emit recordChanged();
 }
 
+void DataSource::setAutoEdit(bool on) {
+    if (autoEdit_ == on) return;
+    autoEdit_ = on;
+    // The controls may now be typed into, or no longer: they learn it as of a change of state.
+    emit stateChanged();
+}
+
 bool DataSource::isOpen() const {
     return table_ && table_->isOpen();
 }

@@ -22,7 +22,7 @@ public:
     void setTable(store::Table* table);
     store::Table* table() const { return table_; }
     // Off: the controls show the record but typing in them never starts an edit.
-    void setAutoEdit(bool on) { autoEdit_ = on; }
+    void setAutoEdit(bool on);
     bool autoEdit() const { return autoEdit_; }
 
     bool isOpen() const;

@@ -3,6 +3,7 @@
 #include "core/shell/Aide.h"
 
 #include <QEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
 
@@ -33,8 +34,9 @@ bool FenetreFille::event(QEvent* e) {
 }
 
 void FenetreFille::changeEvent(QEvent* e) {
-    // Outside the frame (tests, a window on its own) the top-level activation stands for it.
-    if (e->type() == QEvent::ActivationChange && !cadre_ && isWindow()) activation(isActiveWindow());
+    // Outside the frame (tests, a window on its own) the top-level activation stands for it, and
+    // only another such window takes the activity away.
+    if (e->type() == QEvent::ActivationChange && !cadre_ && isWindow() && isActiveWindow()) activation();
     QWidget::changeEvent(e);
 }
 
@@ -42,21 +44,47 @@ void FenetreFille::suisCadre() {
     auto* cadre = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (cadre == cadre_) return;
     disconnect(suivi_);
+    disconnect(suiviZone_);
+    suiviZone_ = {};
     cadre_ = cadre;
     if (cadre_)
         suivi_ = connect(cadre_, &QMdiSubWindow::windowStateChanged, this,
                          [this](Qt::WindowStates, Qt::WindowStates nouvel) {
-                             activation(nouvel.testFlag(Qt::WindowActive));
+                             suisZone();
+                             if (nouvel.testFlag(Qt::WindowActive)) activation();
                          });
 }
 
-void FenetreFille::activation(bool active) {
-    if (active == active_) return;
-    active_ = active;
-    if (active)
-        FormActivate();
-    else
+void FenetreFille::suisZone() {
+    // The frame joins its area after the window joined the frame: the area is known from its first
+    // change of state on. A window of another kind made active in the area takes the activity too.
+    if (suiviZone_ || !cadre_ || !cadre_->mdiArea()) return;
+    suiviZone_ = connect(cadre_->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
+        if (!s || s == cadre_ || !active_) return;
+        active_ = false;
         FormDeactivate();
+    });
+}
+
+namespace {
+// The document window that was active last. Only another document window takes the activity
+// from it: a dialog opened over it, a pop-up, or the whole program losing the focus leaves it so.
+QPointer<FenetreFille>& courante() {
+    static QPointer<FenetreFille> f;
+    return f;
+}
+} // namespace
+
+void FenetreFille::activation() {
+    if (active_) return;
+    // The window left takes its settings of the shared handles down before this one sets its own.
+    if (FenetreFille* avant = courante(); avant && avant != this && avant->active_) {
+        avant->active_ = false;
+        avant->FormDeactivate();
+    }
+    courante() = this;
+    active_ = true;
+    FormActivate();
 }
 
 void installeAide(QWidget* fenetre, const QString& page) {

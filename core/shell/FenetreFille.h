@@ -42,12 +42,13 @@ protected:
 
 private:
     void suisCadre();
-    void activation(bool active);
+    void suisZone();
+    void activation();
 
     QString pageAide_;
     std::optional<Fenetre> marque_;
     QPointer<QMdiSubWindow> cadre_;
-    QMetaObject::Connection suivi_;
+    QMetaObject::Connection suivi_, suiviZone_;
     bool active_ = false;
 };
 

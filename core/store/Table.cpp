@@ -1640,6 +1640,19 @@ void Table::emptyTable() {
 // ---------------------------------------------------------------------------------------------
 // Reading the view without moving
 
+QStringList Table::distinctTexts(const QString& field) {
+    requireOpen();
+    const FieldDef* d = storedField(field);
+    if (!d)
+        throw StoreError(StoreError::Kind::UnknownField,
+                         QStringLiteral("Champ '%1' non trouvé dans la table \"%2\".").arg(field, fileName_));
+    const QString col = quoteIdentifier(d->name);
+    Statement st(*conn_, QStringLiteral("SELECT DISTINCT %1 FROM records WHERE %1 IS NOT NULL AND %1<>''").arg(col));
+    QStringList textes;
+    while (st.step()) textes << st.text(0);
+    return textes;
+}
+
 std::vector<QVariant> Table::recordValuesAt(int pos) {
     requireOpen();
     checkFileChanged();

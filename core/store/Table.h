@@ -211,6 +211,9 @@ public:
     std::vector<QVariant> recordValuesAt(int pos);
     // The bookmark of the record at a 0-based position of the view; 0 outside it.
     Bookmark bookmarkAt(int pos);
+    // Every non-empty text a field holds in the whole file, each once (in no set order): one
+    // query, without reading the records (a list of brands over a million articles).
+    QStringList distinctTexts(const QString& field);
 
     // --- Screen updates ------------------------------------------------------------------------
     void disableControls();

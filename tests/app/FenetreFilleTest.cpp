@@ -1,6 +1,7 @@
 #include "core/shell/FenetreFille.h"
 #include "tests/app/AppFixture.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -39,6 +40,14 @@ TEST_F(ShellTest, DocumentWindowsLearnEachChangeOfTheActiveWindowOnce) {
     zone.setActiveSubWindow(cb);
     zone.setActiveSubWindow(ca);
     zone.setActiveSubWindow(ca);
+    // A dialog over the frame, and the program losing the focus, leave A the active window.
+    {
+        QDialog dialogue(&zone);
+        dialogue.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogue));
+    }
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&zone);
     EXPECT_EQ(journal, (std::vector<QString>{QStringLiteral("A active"), QStringLiteral("A quittee"),
                                              QStringLiteral("B active"), QStringLiteral("B quittee"),
                                              QStringLiteral("A active")}));

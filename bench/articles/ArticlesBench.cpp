@@ -1,0 +1,243 @@
+// The article window over a folder of a million articles (BRAMVALE_BENCH_DIR, or one made once in
+// a temporary folder for the run): opening the window, moving to the last record, sorting by a
+// click on a grid title, and a search by the beginning of a code as the search dialog runs it.
+// Each case reports its time and the peak memory of the process while it ran (the peak is reset
+// before each case), with the memory the process held before it.
+#include "bench/support/DossierBench.h"
+#include "catalogue/TFenetreArticles.h"
+#include "core/binding/DBNavigator.h"
+#include "core/data/TDataModuleBramVale.h"
+#include "shared/Presenter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr std::int64_t kArticles = 1'000'000;
+
+// Kilobytes of a line of /proc/self/status ("VmHWM:", "VmRSS:").
+double memoireMo(const char* cle) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& ligne : f.readAll().split('\n'))
+        if (ligne.startsWith(cle))
+            return ligne.mid(static_cast<int>(qstrlen(cle))).trimmed().split(' ').value(0).toDouble() /
+                   1024.0;
+    return 0;
+}
+
+// The peak of the process starts again from what it holds now.
+void remetPic() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// Answers every question No and keeps quiet: a benchmark has nobody in front of it.
+class Silence final : public Presenter {
+public:
+    void showMessage(Message, const QString& text) override { messages << text; }
+    bool ask(Question, const QString&) override { return false; }
+    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    std::optional<quint32> chooseColour(quint32) override { return {}; }
+    void setClipboardText(const QString&) override {}
+    QDate today() override { return QDate::currentDate(); }
+    QStringList messages;
+};
+
+struct Contexte {
+    Silence silence;
+    std::unique_ptr<TDataModuleBramVale> data;
+
+    Contexte() {
+        setPresenter(&silence);
+        data = std::make_unique<TDataModuleBramVale>(qEnvironmentVariable("BRAMVALE_PROGRAM_DIR"),
+                                                     bench::dossierVolume(kArticles, 10'000));
+    }
+    ~Contexte() { setPresenter(nullptr); }
+};
+
+Contexte& contexte() {
+    static Contexte c;
+    return c;
+}
+
+// The window shown and active, as the frame leaves it after its command.
+std::unique_ptr<TFenetreArticles> ouvre(TDataModuleBramVale& data) {
+    auto f = std::make_unique<TFenetreArticles>(data);
+    f->show();
+    f->activateWindow();
+    for (int i = 0; i < 1000 && !f->estActive(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return f;
+}
+
+void compteurs(benchmark::State& state, double avant) {
+    state.counters["peak_MiB"] = memoireMo("VmHWM:");
+    state.counters["before_MiB"] = avant;
+}
+
+void BM_OuvertureFenetre(benchmark::State& state) {
+    TDataModuleBramVale& data = *contexte().data;
+    const double avant = memoireMo("VmRSS:");
+    remetPic();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto f = ouvre(data);
+        // The title holds the record number and the count: the whole view is known.
+        benchmark::DoNotOptimize(f->windowTitle());
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        if (!f->estActive()) state.SkipWithError("the window did not become active");
+        f->close();
+    }
+    compteurs(state, avant);
+}
+BENCHMARK(BM_OuvertureFenetre)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_DernierArticle(benchmark::State& state) {
+    TDataModuleBramVale& data = *contexte().data;
+    auto f = ouvre(data);
+    auto* nav = f->findChild<binding::DBNavigator*>(QStringLiteral("DBNavigatorArticles"));
+    const double avant = memoireMo("VmRSS:");
+    remetPic();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = nav->clique(binding::DBNavigator::Last);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        if (!ok || !f->windowTitle().endsWith(QStringLiteral("Article %1 / %1").arg(kArticles)))
+            state.SkipWithError(qPrintable(f->windowTitle()));
+        nav->clique(binding::DBNavigator::First);
+        QCoreApplication::processEvents();
+    }
+    compteurs(state, avant);
+    f->close();
+}
+BENCHMARK(BM_DernierArticle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 0: the supplier column, whose index the table has from its creation; 1: the designation, whose
+// index a first sort made; 2: the designation again, its index removed before each click, so the
+// click builds it.
+void BM_TriColonne(benchmark::State& state) {
+    TDataModuleBramVale& data = *contexte().data;
+    auto f = ouvre(data);
+    const int colonne = state.range(0) == 0 ? 4 : 2; // FOURNISSEUR, DESIGNATION in the grid
+    const QString index = state.range(0) == 0 ? QStringLiteral("FOURNISSEUR") : QStringLiteral("DESIGNATION");
+    if (state.range(0) == 1) f->DBGridArticlesTitleClick(colonne);
+    const double avant = memoireMo("VmRSS:");
+    remetPic();
+    for (auto _ : state) {
+        f->DBGridArticlesTitleClick(1); // back to the code order
+        QCoreApplication::processEvents();
+        if (state.range(0) == 2 && data.TableArticle.hasIndex(index)) data.TableArticle.deleteIndex(index);
+        QElapsedTimer t;
+        t.start();
+        f->DBGridArticlesTitleClick(colonne);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        if (data.TableArticle.indexName().compare(index, Qt::CaseInsensitive) != 0)
+            state.SkipWithError("the table is not sorted by the column");
+    }
+    compteurs(state, avant);
+    f->close();
+}
+BENCHMARK(BM_TriColonne)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// A code beginning typed into the search dialog: the query view of the codes that begin so, its
+// count for the grid, and the article table on the first of them.
+void BM_RechercheCode(benchmark::State& state) {
+    TDataModuleBramVale& data = *contexte().data;
+    auto f = ouvre(data);
+    store::Table& vue = data.QueryArticle;
+    // Codes from the middle of the table: a beginning that a hundred of them share.
+    data.TableArticle.setRecNo(kArticles / 2);
+    const QString code = data.TableArticle.field(QStringLiteral("CODE_ARTICLE")).asString();
+    const QString debut = code.left(code.size() - 2);
+    data.TableArticle.first();
+    const double avant = memoireMo("VmRSS:");
+    remetPic();
+    int trouves = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        vue.close();
+        vue.open();
+        vue.setIndexFieldNames(QStringLiteral("CODE_ARTICLE"));
+        vue.setLikeCondition(QStringLiteral("CODE_ARTICLE"), debut + QLatin1Char('%'), false);
+        trouves = vue.recordCount();
+        if (!vue.isEmpty())
+            data.TableArticle.findNearest({vue.field(QStringLiteral("CODE_ARTICLE")).asString()});
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        if (trouves == 0 ||
+            !data.TableArticle.field(QStringLiteral("CODE_ARTICLE")).asString().startsWith(debut))
+            state.SkipWithError("the search found nothing");
+        data.TableArticle.first();
+    }
+    vue.setLikeCondition(QString(), QString(), false);
+    vue.close();
+    state.counters["found"] = trouves;
+    compteurs(state, avant);
+    f->close();
+}
+BENCHMARK(BM_RechercheCode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Entering the brand field while an article is edited: its list is built again from every article.
+void BM_ListeMarques(benchmark::State& state) {
+    TDataModuleBramVale& data = *contexte().data;
+    auto f = ouvre(data);
+    f->findChild<binding::DBNavigator*>(QStringLiteral("DBNavigatorArticles"))
+        ->clique(binding::DBNavigator::Edit);
+    auto* marque = f->findChild<QWidget*>(QStringLiteral("DBComboBoxMARQUE"));
+    auto* joker = f->findChild<QWidget*>(QStringLiteral("DBEditJOKER"));
+    const double avant = memoireMo("VmRSS:");
+    remetPic();
+    for (auto _ : state) {
+        joker->setFocus();
+        QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        marque->setFocus();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+    }
+    state.counters["brands"] = data.ListeMarques.size();
+    compteurs(state, avant);
+    f->findChild<binding::DBNavigator*>(QStringLiteral("DBNavigatorArticles"))
+        ->clique(binding::DBNavigator::Cancel);
+    f->close();
+}
+BENCHMARK(BM_ListeMarques)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window's options go to a program folder of the run, never beside the benchmark.
+    QTemporaryDir programme;
+    if (qEnvironmentVariableIsEmpty("BRAMVALE_PROGRAM_DIR"))
+        qputenv("BRAMVALE_PROGRAM_DIR", programme.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "catalogue/TFormClient.h"
+
+#include "catalogue/TFormRechercheClient.h"
+#include "core/binding/DataSource.h"
+#include "core/data/TDataModuleBramVale.h"
+#include "core/shell/EtatProgramme.h"
+#include "shared/Presenter.h"
+
+using store::StoreError;
+using store::Table;
+
+namespace {
+
+FenetreReference::Description description() {
+    FenetreReference::Description d;
+    d.nomForme = QStringLiteral("FormClient");
+    d.titreInitial = QStringLiteral("Clients");
+    d.prefixeTitre = QStringLiteral("Gestion clients : ");
+    d.table = &TDataModuleBramVale::TableClients;
+    d.modele = QStringLiteral("\\clients.frf");
+    d.indiceVoirImp = QStringLiteral("Visualise l'impression");
+    d.pageAide = QStringLiteral("html/GestClients.htm");
+    d.marque = shell::Fenetre::Clients;
+    d.controleSuppression = &TDataModuleBramVale::ControleSuppressionClient;
+    d.suppression = &TDataModuleBramVale::SupprimeClient;
+    d.effacerCache = false;
+    d.colonnes = {{QStringLiteral("NOM"), QStringLiteral("Nom")},
+                  {QStringLiteral("CODE"), QStringLiteral("Code")},
+                  {QStringLiteral("CODEPOSTAL"), QStringLiteral("Code postal")},
+                  {QStringLiteral("VILLE"), QStringLiteral("Ville")}};
+    return d;
+}
+
+// The client table sorted by one of its fields as the supplier table is: through an index named
+// after the field, made when the file lacks it. When another program keeps the file too long to
+// make the index, the order is taken from the field itself. A failure is told and leaves the
+// table in its key order.
+void trieClients(Table& t, const QString& champ) {
+    t.disableControls();
+    try {
+        if (!t.isOpen()) {
+            t.setAccess(Table::Access::Shared);
+            t.open();
+        }
+        bool parIndex = true;
+        if (!t.hasIndex(champ)) {
+            try {
+                t.addIndex(champ, champ);
+            } catch (const StoreError& e) {
+                if (e.kind() != StoreError::Kind::Busy) throw;
+                t.setIndexFieldNames(champ);
+                parIndex = false;
+            }
+        }
+        if (parIndex) t.setIndexName(champ);
+    } catch (const StoreError&) {
+        MessageErreur(QStringLiteral("Probléme avec le tri de la colonne : ") + champ);
+        try {
+            if (t.isOpen()) t.setIndexName(QString());
+        } catch (const StoreError&) {
+        }
+    }
+    t.enableControls();
+}
+
+} // namespace
+
+TFormClient::TFormClient(TDataModuleBramVale& donnees, QWidget* parent)
+    : TFormFournisseurs(donnees, description(), SansCreation{}, parent) {
+    FormCreate();
+}
+
+void TFormClient::FormCreate() {
+    auto S = [](const char* t) { return QString::fromUtf8(t); };
+    std::vector<Champ> champs = champsFournisseur();
+    for (Champ& c : champs) {
+        if (c.champ == QLatin1String("NOM")) {
+            c.libelle = S("Pré&nom && Nom\nSociété");
+            c.indice = S("Nom du  client ou de la socièté, les doublons ne sont pas permis");
+            c.valideEnSortie = false;
+        } else if (c.champ == QLatin1String("CODE")) {
+            c.libelle = S("C&ode client");
+        }
+    }
+    champs.insert(champs.begin() + 1, Champ{S("CIVILITE"), S("C&ivilité ou\nType"),
+                                            S("Monsieur ou Madame ou nom de l'entreprise")});
+    // Typing changes nothing until Insert or Edit is pressed; after the post the edits are
+    // read-only again. Set before the edits are bound, which then start read-only.
+    source_->setAutoEdit(false);
+    construitFiche(champs, [this](const QString& champ) { trieClients(data_.TableClients, champ); });
+    termine();
+}
+
+void TFormClient::FormClose() {
+    annuleEnCours(data_.TableClients);
+}
+
+void TFormClient::ModifAdmin() {
+    const users::Droits& d = shell::etat().droits;
+    appliqueDroits(d.refuse(users::Droit::AdModif) || d.refuse(users::Droit::AdGestClients),
+                   d.refuse(users::Droit::AdImpression));
+}
+
+void TFormClient::AfficheTitre() {
+    setWindowTitle(titreCompte(description_.prefixeTitre));
+}
+
+void TFormClient::BitBtnRechercheClick() {
+    if (!source_->post()) return;
+    TFormRechercheClient dlg(data_, this);
+    dlg.exec();
+    AfficheTitre();
+}

@@ -1,0 +1,221 @@
+#pragma once
+
+#include "catalogue/EnregistreArticles.h"
+#include "catalogue/TFenetreArticles.h"
+#include "core/binding/DBNavigator.h"
+#include "core/data/TDataModuleBramVale.h"
+#include "core/settings/BramvaleOptions.h"
+#include "core/shell/Aide.h"
+#include "core/shell/Bureau.h"
+#include "core/shell/Commandes.h"
+#include "core/shell/EtatProgramme.h"
+#include "tests/support/DataFolder.h"
+#include "tests/support/Enregistrements.h"
+#include "tests/support/ScriptedPresenter.h"
+#include "tests/support/Widgets.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolButton>
+#include <QUrl>
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+// Types a text key by key, accented letters included (QTest knows only ASCII keys).
+inline void saisit(QWidget* w, const QString& texte) {
+    for (const QChar c : texte) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(w, c.toLatin1());
+        } else {
+            QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &appui);
+            QApplication::sendEvent(w, &relache);
+        }
+    }
+}
+
+// A document window that closes itself takes its frame with it, as in the main window.
+class SuiviFermetureEssai final : public QObject {
+public:
+    SuiviFermetureEssai(QMdiSubWindow* cadre, QWidget* fenetre)
+        : QObject(cadre), cadre_(cadre), fenetre_(fenetre) {
+        fenetre->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        if (objet == fenetre_ && e->type() == QEvent::Close)
+            QMetaObject::invokeMethod(
+                cadre_,
+                [cadre = cadre_, fenetre = fenetre_] {
+                    if (!cadre->isHidden() && (!fenetre || fenetre->isHidden())) cadre->close();
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QMdiSubWindow* cadre_;
+    QPointer<QWidget> fenetre_;
+};
+
+// The frame of the main program as the document windows see it: a multiple-document area where
+// the article command puts its window.
+class CadreEssai final : public QMainWindow, public shell::Bureau {
+public:
+    CadreEssai() {
+        zone = new QMdiArea(this);
+        setCentralWidget(zone);
+        resize(1200, 950);
+    }
+    QMdiSubWindow* ajouteFenetreFille(QWidget* fenetre) override {
+        QMdiSubWindow* cadre = zone->addSubWindow(fenetre);
+        cadre->setAttribute(Qt::WA_DeleteOnClose);
+        new SuiviFermetureEssai(cadre, fenetre);
+        fenetre->show();
+        cadre->show();
+        zone->setActiveSubWindow(cadre);
+        return cadre;
+    }
+    void echelle(QWidget*) override {}
+    QWidget* cadre() override { return this; }
+
+    QMdiArea* zone;
+};
+
+// A data folder with a few reference rows, the options written before the data module reads
+// them, the article window opened by its command inside a frame, and a scripted presenter.
+class ArticlesTest : public ::testing::Test {
+protected:
+    ArticlesTest() {
+        shell::etat() = {};
+        shell::commandes().vide();
+        shell::setOuvreurUrl([this](const QUrl& url) {
+            urls.push_back(url);
+            return true;
+        });
+        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
+        const QString& d = folders.data;
+        essai::ajoute(d, "TableTva", {{"TVA", 20.0}, {"Designation", "Normal"}});
+        essai::ajoute(d, "TableTva", {{"TVA", 5.5}, {"Designation", "Réduit"}});
+        essai::ajoute(d, "TableLieu", {{"Lieu", "L0"}, {"Designation", "Magasin"}});
+        essai::ajoute(d, "TableLieu", {{"Lieu", "L1"}, {"Designation", "Atelier"}});
+        essai::ajoute(d, "TableUnit", {{"Unite", "U0"}, {"Designation", "Pièce"}});
+        essai::ajoute(d, "TableFamille", {{"Famille", "FAM0"}, {"Designation", "Outils"}});
+        essai::ajoute(d, "TableFournisseur", {{"NOM", "F0"}, {"CODE", "C0"}});
+        essai::ajoute(d, "TableImputation", {{"Imputation", "ATELIER"}});
+        essai::ajoute(d, "TableImputation", {{"Imputation", "BUREAU"}});
+    }
+
+    ~ArticlesTest() override {
+        ferme();
+        shell::setBureau(nullptr);
+        cadre.reset();
+        data.reset();
+        shell::commandes().vide();
+        shell::etat() = {};
+        shell::setOuvreurUrl({});
+        TFenetreArticles::EchangeDonnees = {};
+    }
+
+    void option(const settings::IntOption& o, int v) { settings::ecrire(folders.program, o, v); }
+    void option(const settings::BoolOption& o, bool v) { settings::ecrire(folders.program, o, v); }
+    void article(const QString& code, const essai::Valeurs& autres = {}) {
+        essai::ajoute(folders.data, "TableArticle", essai::article(code, autres));
+    }
+
+    // The data module (options read now), the frame and the article window through its command.
+    TFenetreArticles& ouvre() {
+        data = std::make_unique<TDataModuleBramVale>(folders.program);
+        EXPECT_TRUE(data->tablesOuvertes()) << data->erreurOuverture().toStdString();
+        cadre = std::make_unique<CadreEssai>();
+        shell::setBureau(cadre.get());
+        cadre->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(cadre.get()));
+        enregistreArticles(*data);
+        EXPECT_TRUE(shell::commandes().ouvre(shell::Commande::Articles));
+        w = cadre->findChild<TFenetreArticles*>();
+        if (!w) throw testsupport::MissingWidget("no article window");
+        QCoreApplication::processEvents();
+        return *w;
+    }
+    void ferme() {
+        if (w) w->close();
+        laisseFaire();
+    }
+    // The queued closing of the frame and the deletions it leads to.
+    static void laisseFaire() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    template <class T> T* enfant(const char* nom) {
+        return testsupport::widget<T>(w, QString::fromLatin1(nom));
+    }
+    binding::DBNavigator* nav() { return enfant<binding::DBNavigator>("DBNavigatorArticles"); }
+    bool clique(binding::DBNavigator::Bouton b) { return nav()->clique(b); }
+
+    // Types into a bound edit as the user would, then leaves it with Enter.
+    void tape(const char* nom, const QString& texte) {
+        auto* e = enfant<QLineEdit>(nom);
+        e->setFocus();
+        e->selectAll();
+        saisit(e, texte);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    // Fills the required fields of a new article straight into the buffer.
+    void remplitObligatoires() {
+        auto& t = data->TableArticle;
+        t.field("LIEU").setValue("L0");
+        t.field("UNITE_DEBIT").setValue("U0");
+        t.field("QUANTITE").setValue(3.0);
+        t.field("REFERENCE").setValue("REF-NEUF");
+        t.field("FOURNISSEUR").setValue("F0");
+        t.field("Famille").setValue("FAM0");
+        t.field("PRIX_STANDARD").setValue(1.0);
+        t.field("PRIX_PONDERE").setValue(1.0);
+        t.field("STOCK_SECU").setValue(0.0);
+    }
+    QString code() { return data->TableArticle.field("CODE_ARTICLE").asString(); }
+    store::Table::State etatTable() { return data->TableArticle.state(); }
+    // The stored article read straight from the file.
+    QVariant stocke(const QString& codeArticle, const QString& champ) {
+        store::Table t(*tables::byHandle(QStringLiteral("TableArticle")));
+        t.setFolder(folders.data);
+        t.open();
+        if (!t.findKey({codeArticle})) return {};
+        return t.field(champ).value();
+    }
+    int nombreArticles() {
+        store::Table t(*tables::byHandle(QStringLiteral("TableArticle")));
+        t.setFolder(folders.data);
+        t.open();
+        return t.recordCount();
+    }
+
+    TestFolders folders;
+    ScriptedPresenter presenter;
+    std::unique_ptr<TDataModuleBramVale> data;
+    std::unique_ptr<CadreEssai> cadre;
+    QPointer<TFenetreArticles> w;
+    std::vector<QUrl> urls;
+};
