@@ -10,6 +10,7 @@
 #include "core/report/gui/ImpressionEtat.h"
 #include "core/shell/EtatProgramme.h"
 #include "shared/Presenter.h"
+#include "shared/gui/Controles.h"
 
 #include <QBrush>
 #include <QCloseEvent>
@@ -47,17 +48,7 @@ FenetreReference::OuvreurAdresse& ouvreur() {
     return o;
 }
 
-// The table's screen updates held back for a scope, whatever way it is left.
-class Suspension {
-public:
-    explicit Suspension(Table& t) : t_(t) { t_.disableControls(); }
-    ~Suspension() { t_.enableControls(); }
-    Suspension(const Suspension&) = delete;
-    Suspension& operator=(const Suspension&) = delete;
-
-private:
-    Table& t_;
-};
+using Suspension = store::ControlsDisabled;
 
 std::vector<binding::Column> colonnesModele(const std::vector<FenetreReference::Colonne>& colonnes) {
     std::vector<binding::Column> out;
@@ -296,11 +287,7 @@ Table& FenetreReference::table() const {
 QPushButton* FenetreReference::creeBouton(const char* nom, const QString& texte, const QString& indice) {
     auto* b = new QPushButton(texte, this);
     b->setObjectName(QString::fromLatin1(nom));
-    if (!indice.isEmpty()) {
-        const qsizetype barre = indice.indexOf(QLatin1Char('|'));
-        b->setToolTip(barre < 0 ? indice : indice.left(barre));
-        b->setStatusTip(barre < 0 ? indice : indice.mid(barre + 1));
-    }
+    if (!indice.isEmpty()) ::indice(b, indice);
     return b;
 }
 

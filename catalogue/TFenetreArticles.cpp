@@ -24,6 +24,7 @@
 #include "orders/TFormNewCmd.h"
 #include "shared/Presenter.h"
 #include "shared/settings/ProgramFolder.h"
+#include "shared/gui/Controles.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -95,13 +96,6 @@ private:
         return fieldName(section).compare(tri, Qt::CaseInsensitive) == 0;
     }
 };
-
-// "Court|long": the short part is the tooltip, the long part the status-bar text.
-void indice(QWidget* w, const QString& texte) {
-    const qsizetype barre = texte.indexOf(QLatin1Char('|'));
-    w->setToolTip(barre < 0 ? texte : texte.left(barre));
-    w->setStatusTip(barre < 0 ? texte : texte.mid(barre + 1));
-}
 
 // Grey for a field that shows a value the user never types; the program's plain colour
 // otherwise. A style sheet, so that the focus colour (a palette) does not paint over it.

@@ -31,38 +31,6 @@ FenetreReference::Description description() {
     return d;
 }
 
-// The client table sorted by one of its fields as the supplier table is: through an index named
-// after the field, made when the file lacks it. When another program keeps the file too long to
-// make the index, the order is taken from the field itself. A failure is told and leaves the
-// table in its key order.
-void trieClients(Table& t, const QString& champ) {
-    t.disableControls();
-    try {
-        if (!t.isOpen()) {
-            t.setAccess(Table::Access::Shared);
-            t.open();
-        }
-        bool parIndex = true;
-        if (!t.hasIndex(champ)) {
-            try {
-                t.addIndex(champ, champ);
-            } catch (const StoreError& e) {
-                if (e.kind() != StoreError::Kind::Busy) throw;
-                t.setIndexFieldNames(champ);
-                parIndex = false;
-            }
-        }
-        if (parIndex) t.setIndexName(champ);
-    } catch (const StoreError&) {
-        MessageErreur(QStringLiteral("Probléme avec le tri de la colonne : ") + champ);
-        try {
-            if (t.isOpen()) t.setIndexName(QString());
-        } catch (const StoreError&) {
-        }
-    }
-    t.enableControls();
-}
-
 } // namespace
 
 TFormClient::TFormClient(TDataModuleBramVale& donnees, QWidget* parent)
@@ -87,7 +55,7 @@ void TFormClient::FormCreate() {
     // Typing changes nothing until Insert or Edit is pressed; after the post the edits are
     // read-only again. Set before the edits are bound, which then start read-only.
     source_->setAutoEdit(false);
-    construitFiche(champs, [this](const QString& champ) { trieClients(data_.TableClients, champ); });
+    construitFiche(champs, [this](const QString& champ) { data_.TriClient(champ); });
     termine();
 }
 

@@ -10,6 +10,7 @@
 #include "core/shell/Bureau.h"
 #include "core/shell/FenetreFille.h"
 #include "shared/Presenter.h"
+#include "shared/gui/Controles.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,19 +38,6 @@ public:
         return Acceptable;
     }
 };
-
-void indice(QWidget* w, const QString& texte) {
-    w->setToolTip(texte);
-    w->setStatusTip(texte);
-}
-
-QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, QStyle::StandardPixmap icone) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setIcon(parent->style()->standardIcon(icone));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 

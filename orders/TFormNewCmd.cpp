@@ -9,6 +9,7 @@
 #include "core/shell/Bureau.h"
 #include "core/types/NumberFormat.h"
 #include "shared/Presenter.h"
+#include "shared/gui/Controles.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -38,20 +39,6 @@ const QString kPasDeQuantite = QStringLiteral("Vous n'avez pas saisi de quantitÃ
 const QString kPasNumerique = QStringLiteral("Saisisser une valeur numÃ©rique");
 // Beyond this a double no longer holds every unit: such a quantity is a typing accident.
 constexpr double kQuantiteMax = 1e15;
-
-// The hints here have no separate long part: the tooltip and the status bar say the same.
-void indice(QWidget* w, const QString& texte) {
-    w->setToolTip(texte);
-    w->setStatusTip(texte);
-}
-
-QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, QStyle::StandardPixmap icone) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setIcon(parent->style()->standardIcon(icone));
-    b->setAutoDefault(false);
-    return b;
-}
 
 bool enSaisie(const Table& t) {
     return t.state() == Table::State::Insert || t.state() == Table::State::Edit;

@@ -31,17 +31,7 @@ QString libelleColonne(int numero) {
     return c ? c->libelle : QString();
 }
 
-// Screen updates of a handle suspended for a scope, whatever way it is left.
-class Suspension {
-public:
-    explicit Suspension(Table& t) : t_(t) { t_.disableControls(); }
-    ~Suspension() { t_.enableControls(); }
-    Suspension(const Suspension&) = delete;
-    Suspension& operator=(const Suspension&) = delete;
-
-private:
-    Table& t_;
-};
+using Suspension = store::ControlsDisabled;
 
 void annuleSansErreur(Table& t) {
     try {
@@ -258,6 +248,10 @@ void TDataModuleBramVale::TriArticle(const QString& champ) {
 
 void TDataModuleBramVale::TriFournisseur(const QString& champ) {
     trieParChamp(TableFournisseur, champ);
+}
+
+void TDataModuleBramVale::TriClient(const QString& champ) {
+    trieParChamp(TableClients, champ);
 }
 
 // As for the articles, the sort indexes stay in the file for the next sort.

@@ -2,6 +2,7 @@
 
 #include "core/types/KeyFilters.h"
 #include "shared/Presenter.h"
+#include "shared/gui/ToucheSaisie.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -12,7 +13,7 @@ namespace {
 const char* const kPropriete = "bramvale_filtreSaisie";
 
 // The character a key press types, as the checks see it: Ctrl+U and Ctrl+X as their control
-// codes, Backspace as 8; none for keys that type nothing.
+// codes, Backspace as 8; none for the other shortcuts and the keys that type nothing.
 QChar caractere(const QKeyEvent* k) {
     if (k->key() == Qt::Key_Backspace) return QChar(keyfilters::kBackspace);
     if (k->modifiers() & Qt::ControlModifier) {
@@ -20,9 +21,8 @@ QChar caractere(const QKeyEvent* k) {
         if (k->key() == Qt::Key_X) return QChar(keyfilters::kCtrlX);
         return {};
     }
-    const QString t = k->text();
-    if (t.size() != 1 || !t.at(0).isPrint()) return {};
-    return t.at(0);
+    const std::optional<QChar> c = toucheSaisie(k);
+    return c && c->isPrint() ? *c : QChar();
 }
 } // namespace
 

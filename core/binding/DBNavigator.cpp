@@ -1,6 +1,7 @@
 #include "core/binding/DBNavigator.h"
 
 #include "shared/Presenter.h"
+#include "shared/gui/Controles.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -88,10 +89,7 @@ int DBNavigator::nombreBoutonsVisibles() const {
 }
 
 void DBNavigator::setIndice(Bouton b, const QString& indice) {
-    const qsizetype barre = indice.indexOf(QLatin1Char('|'));
-    QToolButton* bouton = boutons_[static_cast<size_t>(b)];
-    bouton->setToolTip(barre < 0 ? indice : indice.left(barre));
-    bouton->setStatusTip(barre < 0 ? indice : indice.mid(barre + 1));
+    ::indice(boutons_[static_cast<size_t>(b)], indice);
 }
 
 void DBNavigator::majBoutons() {

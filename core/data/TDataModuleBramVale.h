@@ -237,6 +237,7 @@ public:
     void SupprimeIndexArticle();
     void TriArticle(const QString& champ);
     void TriFournisseur(const QString& champ);
+    void TriClient(const QString& champ);
     void SupprimeIndexHistorique();
     void TriHistorique(const QString& champ);
     void IndexArtImput(const QString& nomIndex);

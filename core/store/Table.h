@@ -351,4 +351,16 @@ private:
     int nextObserver_ = 1;
 };
 
+// A handle's screen updates held back for a scope, whatever way it is left.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Table& t) : t_(t) { t_.disableControls(); }
+    ~ControlsDisabled() { t_.enableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    Table& t_;
+};
+
 } // namespace store

@@ -1,0 +1,18 @@
+#include "shared/gui/Controles.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+void indice(QWidget* w, const QString& texte) {
+    const qsizetype barre = texte.indexOf(QLatin1Char('|'));
+    w->setToolTip(barre < 0 ? texte : texte.left(barre));
+    w->setStatusTip(barre < 0 ? texte : texte.mid(barre + 1));
+}
+
+QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, QStyle::StandardPixmap icone) {
+    auto* b = new QPushButton(texte, parent);
+    b->setObjectName(QString::fromLatin1(nom));
+    if (icone != QStyle::SP_CustomBase) b->setIcon(parent->style()->standardIcon(icone));
+    b->setAutoDefault(false);
+    return b;
+}

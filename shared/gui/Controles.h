@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStyle>
+
+class QPushButton;
+class QWidget;
+
+// Small helpers every window uses to set its controls up the same way.
+
+// A hint "court|long": the short part becomes the tooltip, the long part the status-bar text; a
+// hint without a bar is both.
+void indice(QWidget* w, const QString& texte);
+
+// A push button named for the tests, with its caption and, when given, a picture of the style.
+// It is never the dialog's default button by itself: Enter keeps the meaning the window gives it.
+QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte,
+                    QStyle::StandardPixmap icone = QStyle::SP_CustomBase);
