@@ -33,16 +33,6 @@ using store::Table;
 
 namespace {
 
-// Every letter typed, pasted or dropped becomes a capital as it comes in.
-class ValidateurMajuscules final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texte, int&) const override {
-        texte = texte.toUpper();
-        return Acceptable;
-    }
-};
-
 FenetreReference::OuvreurAdresse& ouvreur() {
     static FenetreReference::OuvreurAdresse o;
     return o;
@@ -336,7 +326,7 @@ void FenetreReference::changeTitreColonne(int colonne, const QString& titre) {
 }
 
 void FenetreReference::forceMajuscules(QLineEdit* edit) {
-    edit->setValidator(new ValidateurMajuscules(edit));
+    ::majuscules(edit);
 }
 
 void FenetreReference::termine() {

@@ -59,16 +59,6 @@ namespace {
 
 const QString kCode = QStringLiteral("CODE_ARTICLE");
 
-// Letters typed become capitals, as the reference and brand fields ask.
-class Majuscules final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texte, int&) const override {
-        texte = texte.toUpper();
-        return Acceptable;
-    }
-};
-
 // The article grid: the title of the column the table is sorted by is drawn bold and blue.
 class ModeleGrilleArticles final : public binding::TableModel {
 public:
@@ -205,12 +195,12 @@ void TFenetreArticles::creeControles() {
             &TFenetreArticles::DBEditCODE_ARTICLEExit);
     DBEditDESIGNATION_ = edit("DESIGNATION");
     DBEditREFERENCE_ = edit("REFERENCE");
-    DBEditREFERENCE_->setValidator(new Majuscules(DBEditREFERENCE_));
+    majuscules(DBEditREFERENCE_);
     connect(DBEditREFERENCE_, &QLineEdit::editingFinished, this, &TFenetreArticles::DBEditREFERENCEExit);
     DBComboBoxMARQUE_ = lie(new TDBComboBoxColor(this), "MARQUE", QStringLiteral("DBComboBoxMARQUE"));
     DBComboBoxMARQUE_->setEditable(true);
     DBComboBoxMARQUE_->setInsertPolicy(QComboBox::NoInsert);
-    DBComboBoxMARQUE_->lineEdit()->setValidator(new Majuscules(DBComboBoxMARQUE_));
+    majuscules(DBComboBoxMARQUE_->lineEdit());
     DBComboBoxMARQUE_->installEventFilter(this);
     DBComboBoxMARQUE_->lineEdit()->installEventFilter(this);
     DBLookupComboBoxFOURNISSEUR_ =

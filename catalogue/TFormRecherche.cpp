@@ -27,20 +27,6 @@
 using store::StoreError;
 using store::Table;
 
-namespace {
-
-// Letters become capitals as they are typed or pasted, before the text changes.
-class Majuscules final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texte, int&) const override {
-        texte = texte.toUpper();
-        return Acceptable;
-    }
-};
-
-} // namespace
-
 TFormRecherche::TFormRecherche(TDataModuleBramVale& donnees, QWidget* parent)
     : TFormRecherche(
           donnees,
@@ -79,7 +65,7 @@ TFormRecherche::TFormRecherche(TDataModuleBramVale& donnees, const Description& 
         auto* edit = new TEditColor(feuille);
         edit->setObjectName(p.nomEdit);
         edit->setMaxLength(p.longueur);
-        if (p.majuscules) edit->setValidator(new Majuscules(edit));
+        if (p.majuscules) majuscules(edit);
         indice(edit, p.indice);
         // The edit is as wide as what it may hold, within reason.
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) *

@@ -7,6 +7,7 @@
 #include "core/settings/ColorIni.h"
 #include "core/settings/VersionText.h"
 #include "core/shell/Aide.h"
+#include "core/shell/Bureau.h"
 #include "core/shell/EtatProgramme.h"
 #include "core/shell/MinuterieQt.h"
 #include "core/shell/ReglesActivation.h"
@@ -115,35 +116,6 @@ const DefBouton kBoutons[] = {
      "Ouvre la fenêtre d'informations article \"F11\"", "F11", 0x4a7f8c},
 };
 
-// A document window that closes itself takes its frame with it: without this the frame would
-// stay behind, empty, and count as an open window.
-class SuiviFermeture final : public QObject {
-public:
-    SuiviFermeture(QMdiSubWindow* cadre, QWidget* fenetre)
-        : QObject(cadre), cadre_(cadre), fenetre_(fenetre) {
-        fenetre->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* objet, QEvent* e) override {
-        if (objet == fenetre_ && e->type() == QEvent::Close) {
-            const bool visible = !fenetre_->isHidden();
-            // Whether the window accepted is known once its own handler has run.
-            QMetaObject::invokeMethod(
-                cadre_,
-                [cadre = cadre_, fenetre = fenetre_, visible] {
-                    if (cadre->isHidden()) return; // the frame is closing already
-                    if (!fenetre || (visible && fenetre->isHidden())) cadre->close();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QMdiSubWindow* cadre_;
-    QPointer<QWidget> fenetre_;
-};
 
 } // namespace
 
@@ -420,7 +392,7 @@ QMdiSubWindow* TFormPrincipale::ajouteFenetreFille(QWidget* fenetre) {
     echelle(fenetre);
     QMdiSubWindow* cadre = mdi_->addSubWindow(fenetre);
     cadre->setAttribute(Qt::WA_DeleteOnClose);
-    new SuiviFermeture(cadre, fenetre);
+    shell::suitFermeture(cadre, fenetre);
     // A closing window may have changed the VAT symbol (the VAT window) that the menu shows.
     connect(cadre, &QObject::destroyed, this, [this] {
         majLibelleTva();

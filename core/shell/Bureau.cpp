@@ -1,5 +1,9 @@
 #include "core/shell/Bureau.h"
 
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+
 namespace shell {
 
 namespace {
@@ -7,7 +11,37 @@ Bureau*& courant() {
     static Bureau* b = nullptr;
     return b;
 }
+class SuiviFermeture final : public QObject {
+public:
+    SuiviFermeture(QMdiSubWindow* cadre, QWidget* fenetre) : QObject(cadre), cadre_(cadre), fenetre_(fenetre) {
+        fenetre->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        if (objet == fenetre_ && e->type() == QEvent::Close) {
+            const bool visible = !fenetre_->isHidden();
+            // Whether the window accepted is known once its own handler has run.
+            QMetaObject::invokeMethod(
+                cadre_,
+                [cadre = cadre_, fenetre = fenetre_, visible] {
+                    if (cadre->isHidden()) return; // the frame is closing already
+                    if (!fenetre || (visible && fenetre->isHidden())) cadre->close();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QMdiSubWindow* cadre_;
+    QPointer<QWidget> fenetre_;
+};
 } // namespace
+
+void suitFermeture(QMdiSubWindow* cadre, QWidget* fenetre) {
+    new SuiviFermeture(cadre, fenetre);
+}
 
 Bureau* bureau() {
     return courant();

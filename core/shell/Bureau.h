@@ -19,6 +19,10 @@ public:
     virtual QWidget* cadre() = 0;
 };
 
+// A document window that closes itself takes its frame with it: without this the frame would
+// stay behind, empty, and count as an open window.
+void suitFermeture(QMdiSubWindow* cadre, QWidget* fenetre);
+
 // nullptr while no main window exists.
 Bureau* bureau();
 void setBureau(Bureau* b);

@@ -1,7 +1,22 @@
 #include "shared/gui/Controles.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <QWidget>
+
+namespace {
+
+class Majuscules final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texte, int&) const override {
+        texte = texte.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 void indice(QWidget* w, const QString& texte) {
     const qsizetype barre = texte.indexOf(QLatin1Char('|'));
@@ -15,4 +30,8 @@ QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, QSty
     if (icone != QStyle::SP_CustomBase) b->setIcon(parent->style()->standardIcon(icone));
     b->setAutoDefault(false);
     return b;
+}
+
+void majuscules(QLineEdit* edit) {
+    edit->setValidator(new Majuscules(edit));
 }

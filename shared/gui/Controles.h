@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStyle>
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -16,3 +17,6 @@ void indice(QWidget* w, const QString& texte);
 // It is never the dialog's default button by itself: Enter keeps the meaning the window gives it.
 QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte,
                     QStyle::StandardPixmap icone = QStyle::SP_CustomBase);
+
+// Every letter typed, pasted or dropped into the edit becomes a capital as it comes in.
+void majuscules(QLineEdit* edit);

@@ -4,6 +4,7 @@
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/Widgets.h"
 #include "tests/users/AdminOptFixture.h"
+#include "tests/support/Saisie.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,15 +38,7 @@ struct FormAdminTest : ::testing::Test {
         return out;
     }
 
-    // Key by key, as typed; letters outside ASCII arrive as text without a key code.
-    static void tape(QWidget* champ, const QString& texte) {
-        for (QChar c : texte) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(champ, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, champ, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    static void tape(QWidget* champ, const QString& texte) { testsupport::saisit(champ, texte); }
     void tapeNom(const QString& nom) const {
         noms()->lineEdit()->clear();
         tape(noms()->lineEdit(), nom);

@@ -7,6 +7,7 @@
 #include "shared/Regional.h"
 #include "tests/binding/BindingFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Saisie.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -37,17 +38,7 @@ QVariant raw(double amount) {
     return static_cast<qlonglong>(Money::fromDouble(amount)->raw());
 }
 
-// Types a text key by key, also characters Qt Test has no key for (the euro sign).
-void tape(QWidget* w, const QString& texte) {
-    for (const QChar c : texte) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(w, c.toLatin1());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
-}
+using testsupport::saisit;
 
 const FieldDef kMoney = store::makeField(QStringLiteral("PRIX"), FieldType::Currency);
 const FieldDef kFloat = store::makeField(QStringLiteral("SUBDIVISION"), FieldType::Float);
@@ -259,7 +250,7 @@ TEST_F(BoundNumbers, EditShowsMoneyAndThePlainNumberWhileFocused) {
 
     // Typed with the symbol and a thousands separator, written when the edit is left.
     prix->selectAll();
-    tape(prix, QStringLiteral("1 000,5 €"));
+    saisit(prix, QStringLiteral("1 000,5 €"));
     EXPECT_EQ(table.state(), Table::State::Edit);
     autre->setFocus();
     EXPECT_EQ(table.field("PRIX").asMoney().raw(), 10005000);
@@ -275,7 +266,7 @@ TEST_F(BoundNumbers, EditShowsMoneyAndThePlainNumberWhileFocused) {
     // A refused number shows its message and the edit shows the record again.
     prix->setFocus();
     prix->selectAll();
-    tape(prix, QStringLiteral("12x"));
+    saisit(prix, QStringLiteral("12x"));
     autre->setFocus();
     EXPECT_EQ(presenter.texts(QStringLiteral("erreur")).size(), 1);
     source.cancel();

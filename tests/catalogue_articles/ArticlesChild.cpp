@@ -11,6 +11,7 @@
 #include "core/data/TDataModuleBramVale.h"
 #include "core/store/UnitOfWork.h"
 #include "shared/Presenter.h"
+#include "tests/support/Saisie.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -43,19 +44,7 @@ public:
     QDate today() override { return QDate(2026, 12, 16); }
 };
 
-// Types a text key by key, accented letters included (QTest knows only ASCII keys).
-void saisit(QWidget* w, const QString& texte) {
-    for (const QChar c : texte) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(w, c.toLatin1());
-        } else {
-            QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &appui);
-            QApplication::sendEvent(w, &relache);
-        }
-    }
-}
+using testsupport::saisit;
 
 void dit(const char* texte) {
     std::printf("%s\n", texte);

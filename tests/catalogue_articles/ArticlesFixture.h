@@ -13,6 +13,8 @@
 #include "tests/support/Enregistrements.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/Widgets.h"
+#include "tests/support/Saisie.h"
+#include "tests/support/CadreEssai.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,68 +39,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
-// Types a text key by key, accented letters included (QTest knows only ASCII keys).
-inline void saisit(QWidget* w, const QString& texte) {
-    for (const QChar c : texte) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(w, c.toLatin1());
-        } else {
-            QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &appui);
-            QApplication::sendEvent(w, &relache);
-        }
-    }
-}
-
-// A document window that closes itself takes its frame with it, as in the main window.
-class SuiviFermetureEssai final : public QObject {
-public:
-    SuiviFermetureEssai(QMdiSubWindow* cadre, QWidget* fenetre)
-        : QObject(cadre), cadre_(cadre), fenetre_(fenetre) {
-        fenetre->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* objet, QEvent* e) override {
-        if (objet == fenetre_ && e->type() == QEvent::Close)
-            QMetaObject::invokeMethod(
-                cadre_,
-                [cadre = cadre_, fenetre = fenetre_] {
-                    if (!cadre->isHidden() && (!fenetre || fenetre->isHidden())) cadre->close();
-                },
-                Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QMdiSubWindow* cadre_;
-    QPointer<QWidget> fenetre_;
-};
-
-// The frame of the main program as the document windows see it: a multiple-document area where
-// the article command puts its window.
-class CadreEssai final : public QMainWindow, public shell::Bureau {
-public:
-    CadreEssai() {
-        zone = new QMdiArea(this);
-        setCentralWidget(zone);
-        resize(1200, 950);
-    }
-    QMdiSubWindow* ajouteFenetreFille(QWidget* fenetre) override {
-        QMdiSubWindow* cadre = zone->addSubWindow(fenetre);
-        cadre->setAttribute(Qt::WA_DeleteOnClose);
-        new SuiviFermetureEssai(cadre, fenetre);
-        fenetre->show();
-        cadre->show();
-        zone->setActiveSubWindow(cadre);
-        return cadre;
-    }
-    void echelle(QWidget*) override {}
-    QWidget* cadre() override { return this; }
-
-    QMdiArea* zone;
-};
+using testsupport::saisit;
 
 // A data folder with a few reference rows, the options written before the data module reads
 // them, the article window opened by its command inside a frame, and a scripted presenter.

@@ -17,6 +17,7 @@
 #include "tests/support/Enregistrements.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/Widgets.h"
+#include "tests/support/CadreEssai.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -36,27 +37,14 @@
 
 // The frame of the main program as the reference windows see it: a multiple-document area, and
 // the VAT menu item the VAT window renames when it closes.
-class CadreReferences final : public QMainWindow, public shell::Bureau {
+class CadreReferences final : public CadreEssai {
 public:
     CadreReferences() {
-        zone = new QMdiArea(this);
-        setCentralWidget(zone);
         actionTva = new QAction(QStringLiteral("Tva..."), this);
         actionTva->setObjectName(QStringLiteral("Tva"));
         resize(1100, 800);
     }
-    QMdiSubWindow* ajouteFenetreFille(QWidget* fenetre) override {
-        QMdiSubWindow* cadre = zone->addSubWindow(fenetre);
-        cadre->setAttribute(Qt::WA_DeleteOnClose);
-        fenetre->show();
-        cadre->show();
-        zone->setActiveSubWindow(cadre);
-        return cadre;
-    }
-    void echelle(QWidget*) override {}
-    QWidget* cadre() override { return this; }
 
-    QMdiArea* zone;
     QAction* actionTva;
 };
 
