@@ -393,10 +393,17 @@ QMdiSubWindow* TFormPrincipale::ajouteFenetreFille(QWidget* fenetre) {
     QMdiSubWindow* cadre = mdi_->addSubWindow(fenetre);
     cadre->setAttribute(Qt::WA_DeleteOnClose);
     shell::suitFermeture(cadre, fenetre);
-    // A closing window may have changed the VAT symbol (the VAT window) that the menu shows.
+    // Once the window is gone its open mark is down, and it may have changed the VAT symbol that
+    // the menu shows (the VAT window). The frame signals before its window is deleted: the rules
+    // are applied again after both.
     connect(cadre, &QObject::destroyed, this, [this] {
-        majLibelleTva();
-        appliqueRegles();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                majLibelleTva();
+                appliqueRegles();
+            },
+            Qt::QueuedConnection);
     });
     fenetre->show();
     cadre->show();
