@@ -14,9 +14,11 @@
 namespace store {
 namespace {
 
+// Never destroyed, as the unit connections' registry: a handle kept in a static object closes at
+// exit, possibly after the statics made later than it.
 std::map<QString, std::weak_ptr<Connection>>& registry() {
-    static std::map<QString, std::weak_ptr<Connection>> r;
-    return r;
+    static auto* r = new std::map<QString, std::weak_ptr<Connection>>;
+    return *r;
 }
 
 // UPPER() of SQLite only knows ASCII; the store keepers' texts are French.

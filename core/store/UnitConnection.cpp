@@ -15,9 +15,11 @@ namespace {
 // Never written: it only gives the super-journals their place, beside the tables.
 const QString kMainFile = QStringLiteral(".bramvale-unites");
 
+// Never destroyed: a handle kept in a static object (a tool, a benchmark) closes its connection at
+// exit, after the statics made later than it, this one among them, are gone.
 std::map<QString, std::weak_ptr<UnitConnection>>& registry() {
-    static std::map<QString, std::weak_ptr<UnitConnection>> r;
-    return r;
+    static auto* r = new std::map<QString, std::weak_ptr<UnitConnection>>;
+    return *r;
 }
 
 bool identifierChar(QChar c) {

@@ -146,6 +146,17 @@ TEST_F(Atomicite, KilledBetweenTheFilesOfOneCommit) {
 // A reader that needs the two files at one moment (a backup, a report over linked tables) takes
 // them together, while another program posts whole exits: what it reads always balances, and the
 // other program goes on once it is done.
+// A data module kept in a static object closes its tables when the program ends, after the
+// store's own statics made during its work: the program still ends cleanly, its exit landed.
+TEST_F(Atomicite, ModuleInAStaticObjectClosesCleanlyAtExit) {
+    const ProgramResult r =
+        runProgram(binPath("units_exits"), {folders.program, QStringLiteral("CRASH"), QStringLiteral("static")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const Bilan b = bilan();
+    EXPECT_EQ(b.sorties, 1);
+    EXPECT_EQ(b.stock, kDepart - 1);
+}
+
 TEST_F(Atomicite, SnapshotReadsBothFilesAtOneMomentBesideAWriter) {
     QProcess p;
     p.start(binPath("units_exits"), {folders.program, QStringLiteral("CRASH")});
