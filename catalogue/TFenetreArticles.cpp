@@ -960,27 +960,9 @@ void TFenetreArticles::calculePrixHT() {
 }
 
 bool TFenetreArticles::codeExisteDeja(const QString& code) {
-    // The rule's own look-up first, which leaves the record being typed alone.
-    Table& recherche = data_.TableRechercheArticle;
-    const bool ouverte = recherche.isOpen();
-    bool existe = false;
-    try {
-        if (!ouverte) recherche.open();
-        recherche.setIndexName(QString());
-        existe = recherche.findKey({code});
-    } catch (const StoreError&) {
-        existe = false;
-    }
-    if (!ouverte) recherche.close();
-    if (!existe) return false;
-    // The article may come from another workstation since this handle read its view: the typing
-    // is dropped and the view read again, so that the rule shows that article.
-    DataSourceArticle_->cancel();
-    try {
-        data_.TableArticle.refresh();
-    } catch (const StoreError&) {
-    }
-    data_.ControleCodeUnique(code);
+    // The rule drops the typing and shows the article that has the code, when one has it, even
+    // one another workstation stored a moment ago.
+    if (!data_.ControleCodeUnique(code)) return false;
     retourLecture();
     return true;
 }

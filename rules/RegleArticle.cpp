@@ -151,6 +151,8 @@ bool TDataModuleBramVale::ControleCodeUnique(const QString& code) {
         bool montre = false;
         try {
             TableArticle.cancel();
+            // Another workstation may have just stored it: the view is read again to show it.
+            TableArticle.refresh();
             montre = TableArticle.locate(QStringLiteral("CODE_ARTICLE"), {code});
         } catch (const StoreError&) {
             montre = false;
