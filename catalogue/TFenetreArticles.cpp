@@ -158,12 +158,7 @@ void TFenetreArticles::creeControles() {
         return controle;
     };
     auto edit = [&](const char* champ) {
-        auto* e = lie(new TDBEditColor(this), champ, QStringLiteral("DBEdit") + QString::fromLatin1(champ));
-        const store::FieldDef* d = data_.TableArticle.definition().field(QString::fromLatin1(champ));
-        if (d && !d->calculated &&
-            (d->type == store::FieldType::Float || d->type == store::FieldType::Currency))
-            surveilleNombre(e);
-        return e;
+        return lie(new TDBEditColor(this), champ, QStringLiteral("DBEdit") + QString::fromLatin1(champ));
     };
     auto liste = [&](const char* champ, const QString& nom, Table* table, const QString& cle,
                      const QStringList& colonnes) {
@@ -780,44 +775,6 @@ void TFenetreArticles::DataSourceArticleDataChange() {
     majTitre();
 }
 
-void TFenetreArticles::surveilleNombre(TDBEditColor* e) {
-    editsNombres_ << e;
-    connect(e, &QLineEdit::textEdited, this, [this, e](const QString& texte) { nombresTapes_[e] = texte; });
-    // After the binding's own handler, which has written (or refused) the text.
-    connect(e, &QLineEdit::editingFinished, this, [this, e] { verifieNombre(e); });
-}
-
-void TFenetreArticles::verifieNombre(TDBEditColor* e) {
-    const auto it = nombresTapes_.constFind(e);
-    if (it == nombresTapes_.cend()) return;
-    const QString texte = it.value();
-    nombresTapes_.remove(e);
-    if (!enSaisie()) return;
-    const QString champ = e->dataField();
-    const std::optional<store::Field> f = data_.TableArticle.findField(champ);
-    if (!f) return;
-    bool accepte = texte.trimmed().isEmpty();
-    if (!accepte) {
-        const std::optional<double> v = numberformat::parseTyped(texte);
-        accepte =
-            v && std::isfinite(*v) && (f->type() != store::FieldType::Currency || Money::fromDouble(*v));
-    }
-    if (accepte) {
-        nombresSurs_[champ] = f->value();
-        return;
-    }
-    DataSourceArticle_->setFieldValue(champ, nombresSurs_.value(champ), true);
-    e->link().reload();
-}
-
-void TFenetreArticles::retientNombres() {
-    nombresTapes_.clear();
-    nombresSurs_.clear();
-    for (TDBEditColor* e : std::as_const(editsNombres_))
-        if (const auto f = data_.TableArticle.findField(e->dataField()))
-            nombresSurs_[e->dataField()] = f->value();
-}
-
 void TFenetreArticles::modeLecture(bool lecture) {
     for (QWidget* w : std::as_const(controlesDonnees_))
         if (binding::ChampLie* c = champLie(w)) c->setFieldReadOnly(lecture);
@@ -881,8 +838,6 @@ void TFenetreArticles::montreGrille(bool visible) {
 
 bool TFenetreArticles::prepareEnregistrement() {
     DataSourceArticle_->updateRecord();
-    for (TDBEditColor* e : std::as_const(editsNombres_))
-        verifieNombre(e);
     Table& t = data_.TableArticle;
     if (!EditTTC_->isHidden()) {
         try {
@@ -1063,7 +1018,6 @@ void TFenetreArticles::DBNavigatorArticlesClick(DBNavigator::Bouton bouton) {
             montreSaisieTTC(true, ttc);
         }
         modeLecture(false);
-        retientNombres();
         if (bouton == DBNavigator::Insert) {
             DataSourceArticle_->setFieldValue(QStringLiteral("DATE_CREATION"), presenter().today());
             insertion_ = true;

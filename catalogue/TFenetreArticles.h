@@ -3,7 +3,6 @@
 #include "core/binding/DBNavigator.h"
 #include "core/shell/FenetreFille.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -100,12 +99,6 @@ private:
     void DBLookupComboBoxColorImputDelete();
     void EditTTCChange(const QString& texte);
     void DataSourceArticleDataChange();
-    // Numbers typed: a text refused at the end of the typing puts back the value from before it,
-    // not the part of it that converted on the way.
-    void surveilleNombre(TDBEditColor* e);
-    void verifieNombre(TDBEditColor* e);
-    void retientNombres();
-
     bool enSaisie() const;
     // Before an insert or edit is posted: the controls write what they hold, the TTC entry is
     // taken, the HT price worked out, the order quantity follows the safety stock in mode 1.
@@ -168,9 +161,6 @@ private:
     binding::DataSource* DataSourceArticle_ = nullptr;
     binding::TableModel* ModeleGrille_ = nullptr;
     QList<QWidget*> controlesDonnees_;
-    QList<TDBEditColor*> editsNombres_;
-    QHash<TDBEditColor*, QString> nombresTapes_;
-    QHash<QString, QVariant> nombresSurs_;
 
     binding::DBNavigator* DBNavigatorArticles_ = nullptr;
     TDBEditColor* DBEditCODE_ARTICLE_ = nullptr;

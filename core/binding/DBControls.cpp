@@ -26,6 +26,10 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     connect(&link_, &FieldLink::modifiableChanged, this, [this](bool on) { setReadOnly(!on); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (loading_) return;
+        if (!typed_) {
+            const std::optional<store::Field> f = link_.field();
+            avantSaisie_ = f ? f->value() : QVariant();
+        }
         typed_ = true;
         // A number or a date half typed does not convert yet: it is written when complete.
         link_.write(t, true);
@@ -66,8 +70,10 @@ void DBEdit::focusOutEvent(QFocusEvent* e) {
 void DBEdit::flushField() {
     if (!typed_) return;
     typed_ = false;
-    // A refusal has shown its message; the field shows again what the record holds.
-    link_.write(text(), false);
+    // A refusal has shown its message. What the typing wrote along the way (the part of a number
+    // that converted) goes back to what the field held before it, and the field shows that.
+    if (!link_.write(text(), false))
+        if (DataSource* source = link_.dataSource()) source->setFieldValue(link_.fieldName(), avantSaisie_, true);
     loadField();
 }
 

@@ -46,6 +46,7 @@ private:
 
     bool loading_ = false;
     bool typed_ = false;   // typed since the field was shown
+    QVariant avantSaisie_; // the field's value when the typing began
     bool focused_ = false; // has the focus, its own pop-up menus included
 };
 

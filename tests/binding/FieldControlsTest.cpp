@@ -71,18 +71,25 @@ TEST_F(FieldControls, NumberIsWrittenWhenItConvertsAndRefusedWithAMessageOtherwi
     edit.setDataField(QStringLiteral("QUANTITE"));
     const QString avant = edit.text();
 
+    const double stock = art().field("QUANTITE").asFloat();
     edit.clear();
     QTest::keyClicks(&edit, QStringLiteral("12,5"));
     EXPECT_DOUBLE_EQ(art().field("QUANTITE").asFloat(), 12.5);
-    // Half typed values are quiet; the end of the input tells.
-    QTest::keyClicks(&edit, QStringLiteral("x"));
+    emit edit.editingFinished();
     EXPECT_TRUE(presenter.shown.empty());
-    EXPECT_EQ(edit.text(), QStringLiteral("12,5x"));
+
+    // Half typed values are quiet; the end of the input tells, and the part that converted along
+    // the way is not left in the record: it holds what it held before this typing.
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("7,25x"));
+    EXPECT_TRUE(presenter.shown.empty());
+    EXPECT_DOUBLE_EQ(art().field("QUANTITE").asFloat(), 7.25);
     emit edit.editingFinished();
     EXPECT_EQ(presenter.texts(QStringLiteral("erreur")).size(), 1);
     EXPECT_DOUBLE_EQ(art().field("QUANTITE").asFloat(), 12.5);
     EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
     source->cancel();
+    EXPECT_DOUBLE_EQ(art().field("QUANTITE").asFloat(), stock);
     EXPECT_EQ(edit.text(), avant);
 }
 
