@@ -6,12 +6,14 @@
 #include "bench/support/DossierBench.h"
 #include "catalogue/TFenetreArticles.h"
 #include "core/binding/DBNavigator.h"
+#include "orders/TFormNewCmd.h"
 #include "core/data/TDataModuleBramVale.h"
 #include "shared/Presenter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -225,6 +227,29 @@ void BM_ListeMarques(benchmark::State& state) {
     f->close();
 }
 BENCHMARK(BM_ListeMarques)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Cde directe" on the last article: the new-order dialog shown with its article list over the
+// whole table and the article chosen in it.
+void BM_NouvelleCommande(benchmark::State& state) {
+    TDataModuleBramVale& data = *contexte().data;
+    data.TableArticle.last();
+    const QString code = data.CodeCourant();
+    const double avant = memoireMo("VmRSS:");
+    remetPic();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        TFormNewCmd dialogue(data, code);
+        dialogue.show();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        auto* liste = dialogue.findChild<QComboBox*>(QStringLiteral("DBLookupComboBoxColorArt"));
+        if (!liste || liste->currentText() != code) state.SkipWithError("the article is not chosen");
+        dialogue.reject();
+    }
+    compteurs(state, avant);
+}
+BENCHMARK(BM_NouvelleCommande)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "core/binding/DBControls.h"
 
+#include "core/binding/FieldText.h"
+
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QTableView>
@@ -149,6 +151,10 @@ void DBComboBox::wheelEvent(QWheelEvent* e) {
 
 // --- DBLookupComboBox ---------------------------------------------------------------------------
 
+namespace {
+constexpr int kLongueListe = 1000;
+} // namespace
+
 DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent) {
     link_.load = [this] { loadField(); };
     connect(this, &QComboBox::activated, this, [this](int i) { chosen(i); });
@@ -169,6 +175,10 @@ void DBLookupComboBox::setListSource(store::Table* list, const QString& keyField
         if (!champs.contains(keyField, Qt::CaseInsensitive)) champs.append(keyField);
         list_ = new TableModel(*list, champs, this);
         list_->setReadOnly(true);
+        // Sized on every item, a list of a million articles would be read through to show the
+        // box; a long list takes a width of its own instead.
+        setSizeAdjustPolicy(list_->rowCount() > kLongueListe ? QComboBox::AdjustToMinimumContentsLengthWithIcon
+                                                              : QComboBox::AdjustToContentsOnFirstShow);
         setModel(list_);
         // A new view of the list: the field's record is looked for again.
         connect(list_, &QAbstractItemModel::modelReset, this, [this] { loadField(); });
@@ -224,12 +234,29 @@ void DBLookupComboBox::loadField() {
     loading_ = true;
     const QString key = link_.text();
     int found = -1;
-    if (!key.isEmpty())
-        for (int r = 0; r < list_->rowCount(); ++r)
-            if (list_->text(r, keyField_) == key) {
-                found = r;
-                break;
+    if (!key.isEmpty()) {
+        // Mostly the list's handle is on that record already (the list moves it); otherwise the
+        // store finds its place: a list of a million articles is never read through.
+        const int courant = list_->currentRow();
+        if (courant >= 0 && courant < list_->rowCount() && list_->text(courant, keyField_) == key) {
+            found = courant;
+        } else if (list_->rowCount() <= kLongueListe) {
+            for (int r = 0; r < list_->rowCount(); ++r)
+                if (list_->text(r, keyField_) == key) {
+                    found = r;
+                    break;
+                }
+        } else {
+            try {
+                const store::FieldDef* d = list_->table().definition().field(keyField_);
+                const QVariant valeur = d ? typedValue(*d, key) : QVariant(key);
+                found = list_->table().position(keyField_, {valeur});
+            } catch (const store::StoreError&) {
+                found = -1;
             }
+        }
+        if (found >= list_->rowCount()) found = -1;
+    }
     setCurrentIndex(found);
     loading_ = false;
 }

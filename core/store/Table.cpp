@@ -1109,6 +1109,16 @@ void Table::findNearest(const QVariantList& values) {
 
 bool Table::locate(const QString& fields, const QVariantList& values, LocateOptions options) {
     requireBrowse();
+    const int p = position(fields, values, options);
+    if (p < 0) return false;
+    if (beforeScroll) beforeScroll(*this);
+    setPosition(p);
+    bof_ = eof_ = false;
+    return true;
+}
+
+int Table::position(const QString& fields, const QVariantList& values, LocateOptions options) {
+    requireOpen();
     ensureView();
     const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.size() != values.size())
@@ -1160,13 +1170,9 @@ bool Table::locate(const QString& fields, const QVariantList& values, LocateOpti
     }
     for (std::int64_t row : hits) {
         const int p = positionOf(row);
-        if (p < 0) continue; // refused by the record hook
-        if (beforeScroll) beforeScroll(*this);
-        setPosition(p);
-        bof_ = eof_ = false;
-        return true;
+        if (p >= 0) return p; // otherwise refused by the record hook
     }
-    return false;
+    return -1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -153,6 +153,9 @@ public:
     void findNearest(const QVariantList& values);
     // fields separated by ';', one value each; moves only when found.
     bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
+    // The 0-based place in the view of the first record locate() would move to; -1 when none.
+    // Nothing moves.
+    int position(const QString& fields, const QVariantList& values, LocateOptions options = {});
 
     // --- Range -----------------------------------------------------------------------------------
     // On the leading fields of the current order; fewer values than fields compare that many.

@@ -1,6 +1,7 @@
 #include "core/binding/DBControls.h"
 #include "core/binding/DBNavigator.h"
 #include "core/binding/DataSource.h"
+#include "core/store/UnitOfWork.h"
 #include "tests/binding/BindingFixture.h"
 #include "tests/support/Widgets.h"
 
@@ -142,4 +143,36 @@ TEST_F(Navigator, LookupListOfSeveralColumnsShowsTheFirstAndWritesTheKey) {
     lieu.setListFields({QStringLiteral("Designation"), QStringLiteral("Lieu")});
     EXPECT_EQ(lieu.currentText(), lieu.listModel()->text(lieu.currentIndex(), QStringLiteral("Designation")));
     EXPECT_EQ(lieu.keyValue().toString(), dm->TableArticle.field("LIEU").asString());
+}
+
+TEST_F(Navigator, LongLookupListFindsTheRecordThroughTheStoreWithoutMovingTheList) {
+    // More locations than a list is read through for.
+    {
+        store::UnitOfWork unite;
+        for (int i = 0; i < 1200; ++i) {
+            lieux().append();
+            lieux().field("Lieu").setAsString(QStringLiteral("Z%1").arg(i, 4, 10, QLatin1Char('0')));
+            lieux().field("Designation").setAsString(QStringLiteral("Rayon %1").arg(i));
+            lieux().post();
+        }
+        unite.commit();
+    }
+    lieux().first();
+    DataSource articles(&dm->TableArticle);
+    dm->TableArticle.first();
+    ASSERT_TRUE(articles.setFieldValue(QStringLiteral("LIEU"), QStringLiteral("Z1107")));
+    DBLookupComboBox lieu;
+    lieu.setListSource(&lieux(), QStringLiteral("Lieu"), QStringList{QStringLiteral("Lieu"), QStringLiteral("Designation")});
+    lieu.setDataSource(&articles);
+    lieu.setDataField(QStringLiteral("LIEU"));
+    EXPECT_EQ(lieu.sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ASSERT_GE(lieu.currentIndex(), 0);
+    EXPECT_EQ(lieu.currentText(), QStringLiteral("Z1107"));
+    EXPECT_EQ(lieu.keyValue().toString(), QStringLiteral("Z1107"));
+    // Finding it left the list's handle where it was.
+    EXPECT_EQ(lieux().recNo(), 1);
+    // A key the list does not hold shows nothing.
+    ASSERT_TRUE(articles.setFieldValue(QStringLiteral("LIEU"), QStringLiteral("ABSENT")));
+    EXPECT_EQ(lieu.currentIndex(), -1);
+    articles.cancel();
 }
