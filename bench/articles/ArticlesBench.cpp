@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -250,6 +251,39 @@ void BM_NouvelleCommande(benchmark::State& state) {
     compteurs(state, avant);
 }
 BENCHMARK(BM_NouvelleCommande)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Typing the beginning of a code in the new-order dialog's article list, from the first article:
+// the list goes to the first article whose code begins with it.
+void BM_NouvelleCommandeFrappe(benchmark::State& state) {
+    TDataModuleBramVale& data = *contexte().data;
+    data.TableArticle.last();
+    const QString cible = data.CodeCourant();
+    data.TableArticle.first();
+    TFormNewCmd dialogue(data, data.CodeCourant());
+    dialogue.show();
+    QCoreApplication::processEvents();
+    auto* liste = dialogue.findChild<QComboBox*>(QStringLiteral("DBLookupComboBoxColorArt"));
+    const double avant = memoireMo("VmRSS:");
+    remetPic();
+    for (auto _ : state) {
+        state.PauseTiming();
+        liste->setCurrentIndex(0);
+        liste->setFocus();
+        // A pause between two searches, as between two words typed.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        QTest::keyClicks(liste, cible.left(3));
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        if (!liste->currentText().startsWith(cible.left(3)))
+            state.SkipWithError(qPrintable(cible + QStringLiteral(" / ") + liste->currentText()));
+    }
+    compteurs(state, avant);
+    dialogue.reject();
+}
+BENCHMARK(BM_NouvelleCommandeFrappe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -2,7 +2,9 @@
 
 #include "core/binding/FieldText.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QTableView>
 #include <QWheelEvent>
@@ -264,6 +266,35 @@ void DBLookupComboBox::loadField() {
 void DBLookupComboBox::chosen(int index) {
     if (loading_ || !list_) return;
     if (!link_.write(index >= 0 ? list_->value(index, keyField_) : QVariant())) loadField();
+}
+
+void DBLookupComboBox::keyPressEvent(QKeyEvent* e) {
+    const QString t = e->text();
+    const bool lettre = !t.isEmpty() && t.at(0).isPrint() && !(e->modifiers() & Qt::ControlModifier);
+    if (!list_ || list_->rowCount() <= kLongueListe || !lettre) {
+        QComboBox::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (!derniereTouche_.isValid() || derniereTouche_.elapsed() > QApplication::keyboardInputInterval())
+        recherche_.clear();
+    recherche_ += t;
+    int row = -1;
+    try {
+        // As typed first, which the field's index answers at once; then without regard to case.
+        store::Table& table = list_->table();
+        row = table.position(listField_, {recherche_}, {false, true});
+        if (row < 0) row = table.position(listField_, {recherche_}, {true, true});
+    } catch (const store::StoreError&) {
+        row = -1;
+    }
+    if (row >= 0 && row < count() && row != currentIndex()) {
+        setCurrentIndex(row);
+        emit activated(row);
+    }
+    // The pause that ends a search is counted from the end of this one: a slow machine does not
+    // split what was typed in one go.
+    derniereTouche_.start();
 }
 
 void DBLookupComboBox::wheelEvent(QWheelEvent* e) {

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -104,12 +105,18 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* e) override;
+    // Typing searches the first listed field. Over a long list the store finds the record, the
+    // letters typed in quick succession making one beginning, as the combo box does by itself
+    // over a short one.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void loadField();
     void chosen(int index);
 
     TableModel* list_ = nullptr;
+    QString recherche_;
+    QElapsedTimer derniereTouche_;
     QString keyField_, listField_;
     QStringList listFields_;
     bool loading_ = false;

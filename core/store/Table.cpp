@@ -1146,7 +1146,13 @@ int Table::position(const QString& fields, const QVariantList& values, LocateOpt
         if (f->isText() && (options.caseInsensitive || options.partialKey)) {
             QString lhs = options.caseInsensitive ? QStringLiteral("bv_upper(%1)").arg(col) : col;
             QString text = options.caseInsensitive ? v.toString().toUpper() : v.toString();
-            if (options.partialKey) {
+            if (options.partialKey && !options.caseInsensitive) {
+                // A range rather than a function of the column, so that its index serves: every
+                // text that begins with the prefix sorts between it and it followed by the last
+                // character there is.
+                conds << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(col);
+                params << text << text + QString::fromUcs4(U"\U0010FFFF", 1);
+            } else if (options.partialKey) {
                 conds << QStringLiteral("substr(%1,1,?) = ?").arg(lhs);
                 params << static_cast<qlonglong>(text.size()) << text;
             } else {

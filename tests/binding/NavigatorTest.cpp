@@ -6,6 +6,7 @@
 #include "tests/support/Widgets.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QTableView>
 #include <QToolButton>
 
@@ -174,5 +175,15 @@ TEST_F(Navigator, LongLookupListFindsTheRecordThroughTheStoreWithoutMovingTheLis
     // A key the list does not hold shows nothing.
     ASSERT_TRUE(articles.setFieldValue(QStringLiteral("LIEU"), QStringLiteral("ABSENT")));
     EXPECT_EQ(lieu.currentIndex(), -1);
+
+    // Letters typed in one go make one beginning, found by the store, as typed or else whatever
+    // the case; the record found is written into the field.
+    QTest::keyClicks(&lieu, QStringLiteral("Z11"));
+    EXPECT_EQ(lieu.currentText(), QStringLiteral("Z1100"));
+    EXPECT_EQ(dm->TableArticle.field("LIEU").asString(), QStringLiteral("Z1100"));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(&lieu, QStringLiteral("z05"));
+    EXPECT_EQ(lieu.currentText(), QStringLiteral("Z0500"));
+    EXPECT_EQ(lieux().recNo(), 1);
     articles.cancel();
 }

@@ -114,6 +114,35 @@ TEST_F(StoreTest, FindKeyNearestAndLocate) {
     EXPECT_EQ(t->field("CODE").asString(), QStringLiteral("A10"));
 }
 
+TEST_F(StoreTest, PositionFindsABeginningWithoutMoving) {
+    auto t = openParts();
+    addSample(*t);
+    addParts(*t, {{"a15", "C3", 1, 1, nullptr}, {"A1Z", "C3", 1, 1, nullptr}});
+    t->first();
+    struct Cas {
+        const char* debut;
+        bool casse; // without regard to case
+        const char* attendu; // nullptr: none
+    };
+    // Key order: A10, A1Z, A20, B10, C30, D40, a15.
+    const Cas cas[] = {
+        {"A", false, "A10"},   {"A2", false, "A20"},   {"A1Z", false, "A1Z"},
+        {"a", false, "a15"},   {"a1", true, "A10"},    {"E", false, nullptr},
+        {"D40", false, "D40"}, {"D400", false, nullptr}, {"b", true, "B10"},
+    };
+    for (const Cas& c : cas) {
+        const int p = t->position(QStringLiteral("CODE"), {QString::fromUtf8(c.debut)},
+                                  {.caseInsensitive = c.casse, .partialKey = true});
+        if (!c.attendu) {
+            EXPECT_EQ(p, -1) << c.debut;
+            continue;
+        }
+        ASSERT_GE(p, 0) << c.debut;
+        EXPECT_EQ(t->recordValuesAt(p)[0].toString(), QString::fromUtf8(c.attendu)) << c.debut;
+    }
+    EXPECT_EQ(t->recNo(), 1);
+}
+
 TEST_F(StoreTest, DetailFollowsItsMaster) {
     auto parts = openParts();
     addSample(*parts);
