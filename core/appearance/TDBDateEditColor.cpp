@@ -1,6 +1,7 @@
 #include "core/appearance/TDBDateEditColor.h"
 
 #include "shared/Presenter.h"
+#include "shared/Regional.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -77,6 +78,8 @@ void TDBDateEditColor::ouvreCalendrier() {
     colonne->addWidget(titre);
     auto* cal = new QCalendarWidget(popup);
     cal->setObjectName(QStringLiteral("Calendrier"));
+    // Month and day names of the program's regional settings, as every date it shows.
+    cal->setLocale(regional::locale());
     cal->setGridVisible(true);
     cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     const auto champ = link().field();

@@ -1,5 +1,6 @@
 // The article window over the demonstration folder: the preview of an article list with its stock
 // totals, and a picture of the window.
+#include "core/appearance/TDBDateEditColor.h"
 #include "core/report/Etat.h"
 #include "core/report/gui/TApercuEtat.h"
 #include "core/reportsource/SourceBramvale.h"
@@ -8,8 +9,10 @@
 #include "tests/support/Paths.h"
 #include "tools/bramvale-data/DataFolder.h"
 
+#include <QCalendarWidget>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -103,6 +106,27 @@ TEST_F(ArticlesDemo, ScreenshotOfTheWindowOverTheDemoData) {
     QCoreApplication::processEvents();
     EXPECT_EQ(f.height(), 450);
     EXPECT_TRUE(f.grab().save(dossier + QStringLiteral("/TFenetreArticles-sans-grille.png")));
+
+    // The dates page while the article is edited, the creation date's calendar open over it.
+    testsupport::widget<QPushButton>(&f, QStringLiteral("BitBtnGrille"))->click();
+    f.resize(1280, 800);
+    testsupport::widget<QTabWidget>(&f, QStringLiteral("PageControl"))->setCurrentIndex(2);
+    ASSERT_TRUE(navigateur->clique(binding::DBNavigator::Edit));
+    auto* creation = testsupport::widget<TDBDateEditColor>(&f, QStringLiteral("DBDateEditDATE_CREATION"));
+    creation->ouvreCalendrier();
+    QCoreApplication::processEvents();
+    ASSERT_NE(creation->fenetreCalendrier(), nullptr);
+    // In the program's language, as the dates it shows.
+    EXPECT_EQ(creation->calendrier()->locale().language(), QLocale::French);
+    QImage dates = f.grab().toImage();
+    {
+        QPainter p(&dates);
+        QWidget* calendrier = creation->fenetreCalendrier();
+        p.drawPixmap(f.mapFromGlobal(calendrier->mapToGlobal(QPoint(0, 0))), calendrier->grab());
+    }
+    EXPECT_TRUE(dates.save(dossier + QStringLiteral("/TDBDateEditColor.png")));
+    creation->fenetreCalendrier()->close();
+    ASSERT_TRUE(navigateur->clique(binding::DBNavigator::Cancel));
     f.close();
     EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join(u'|').toStdString();
 }
