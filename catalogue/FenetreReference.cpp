@@ -451,11 +451,7 @@ void FenetreReference::FormClose() {
 
 void FenetreReference::annuleEnCours(Table& t) {
     if (delegue_) delegue_->abandonne();
-    try {
-        if (t.isOpen()) t.cancel();
-    } catch (const StoreError&) {
-        // Nothing was pending that could be kept.
-    }
+    t.cancelQuietly();
 }
 
 // ---- Addresses ------------------------------------------------------------------------------------

@@ -197,25 +197,16 @@ Bilan revise(TDataModuleBramVale& data, const Consigne& c, const Progression& pr
             bilan.revises = fait;
             break;
         } catch (const StoreError& e) {
-            try {
-                articles.cancel();
-            } catch (const StoreError&) {
-            }
+            articles.cancelQuietly();
             if (reprise && e.kind() == StoreError::Kind::Busy && essai < kEssais) continue;
             bilan.erreur = echec(c.regle, article, e.message());
             break;
         } catch (const store::AbortError&) {
-            try {
-                articles.cancel();
-            } catch (const StoreError&) {
-            }
+            articles.cancelQuietly();
             bilan.erreur = echec(c.regle, article, QString());
             break;
         } catch (const std::exception&) {
-            try {
-                articles.cancel();
-            } catch (const StoreError&) {
-            }
+            articles.cancelQuietly();
             bilan.erreur =
                 echec(c.regle, article, QStringLiteral("le nouveau prix ne peut pas être calculé."));
             break;

@@ -24,10 +24,7 @@ FenetreReference::Description description() {
     d.controleSuppression = &TDataModuleBramVale::ControleSuppressionClient;
     d.suppression = &TDataModuleBramVale::SupprimeClient;
     d.effacerCache = false;
-    d.colonnes = {{QStringLiteral("NOM"), QStringLiteral("Nom")},
-                  {QStringLiteral("CODE"), QStringLiteral("Code")},
-                  {QStringLiteral("CODEPOSTAL"), QStringLiteral("Code postal")},
-                  {QStringLiteral("VILLE"), QStringLiteral("Ville")}};
+    d.colonnes = TFormFournisseurs::colonnesGrille();
     return d;
 }
 

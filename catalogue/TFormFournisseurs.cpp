@@ -34,10 +34,7 @@ FenetreReference::Description description() {
     d.controleSuppression = &TDataModuleBramVale::ControleSuppressionFournisseur;
     d.suppression = &TDataModuleBramVale::SupprimeFournisseur;
     d.effacerCache = false;
-    d.colonnes = {{QStringLiteral("NOM"), QStringLiteral("Nom")},
-                  {QStringLiteral("CODE"), QStringLiteral("Code")},
-                  {QStringLiteral("CODEPOSTAL"), QStringLiteral("Code postal")},
-                  {QStringLiteral("VILLE"), QStringLiteral("Ville")}};
+    d.colonnes = TFormFournisseurs::colonnesGrille();
     return d;
 }
 
@@ -47,6 +44,13 @@ QString nomControle(const char* prefixe, const QString& champ) {
 }
 
 } // namespace
+
+std::vector<FenetreReference::Colonne> TFormFournisseurs::colonnesGrille() {
+    return {{QStringLiteral("NOM"), QStringLiteral("Nom")},
+            {QStringLiteral("CODE"), QStringLiteral("Code")},
+            {QStringLiteral("CODEPOSTAL"), QStringLiteral("Code postal")},
+            {QStringLiteral("VILLE"), QStringLiteral("Ville")}};
+}
 
 std::vector<TFormFournisseurs::Champ> TFormFournisseurs::champsFournisseur() {
     auto S = [](const char* t) { return QString::fromUtf8(t); };

@@ -16,6 +16,9 @@ public:
     explicit TFormFournisseurs(TDataModuleBramVale& data, QWidget* parent = nullptr);
     ~TFormFournisseurs() override;
 
+    // The grid below the fields, the same for suppliers and clients.
+    static std::vector<Colonne> colonnesGrille();
+
 public slots:
     // "Cherc&her": the search dialog, modal.
     virtual void BitBtnRechercheClick();

@@ -40,23 +40,6 @@ const QString kPasNumerique = QStringLiteral("Saisisser une valeur numérique");
 // Beyond this a double no longer holds every unit: such a quantity is a typing accident.
 constexpr double kQuantiteMax = 1e15;
 
-bool enSaisie(const Table& t) {
-    return t.state() == Table::State::Insert || t.state() == Table::State::Edit;
-}
-
-void ouvrePartage(Table& t) {
-    if (t.isOpen()) return;
-    t.setAccess(Table::Access::Shared);
-    t.open();
-}
-
-void annuleSansErreur(Table& t) {
-    try {
-        if (t.isOpen()) t.cancel();
-    } catch (const StoreError&) {
-    }
-}
-
 } // namespace
 
 TFormNewCmd::TFormNewCmd(TDataModuleBramVale& donnees, const QString& codePreset, QWidget* parent)
@@ -186,8 +169,8 @@ TFormNewCmd::TFormNewCmd(TDataModuleBramVale& donnees, const QString& codePreset
 TFormNewCmd::~TFormNewCmd() {
     // Destroyed without being closed: nothing pending may outlive it.
     if (!ferme_) {
-        annuleSansErreur(data_.TableEnCours);
-        annuleSansErreur(data_.TableArtImput);
+        data_.TableEnCours.cancelQuietly();
+        data_.TableArtImput.cancelQuietly();
     }
     if (marque_) shell::etat().marque(*marque_, false);
 }
@@ -216,8 +199,8 @@ void TFormNewCmd::NouvelleSaisie() {
     Table& ligne = data_.TableEnCours;
     Table& paire = data_.TableArtImput;
     try {
-        ouvrePartage(ligne);
-        ouvrePartage(paire);
+        ligne.openShared();
+        paire.openShared();
         // A new record left unposted by an earlier entry goes; an edit of a line is posted.
         if (ligne.state() == Table::State::Insert) ligne.cancel();
         ligne.append();
@@ -231,8 +214,8 @@ void TFormNewCmd::NouvelleSaisie() {
 }
 
 void TFormNewCmd::AnnuleSaisie() {
-    annuleSansErreur(data_.TableEnCours);
-    annuleSansErreur(data_.TableArtImput);
+    data_.TableEnCours.cancelQuietly();
+    data_.TableArtImput.cancelQuietly();
     // Nothing pending: the lists show nothing rather than a record of the files.
     DataSourceEnCours_->setTable(nullptr);
     DataSourceArtImput_->setTable(nullptr);
@@ -427,9 +410,9 @@ bool TFormNewCmd::eventFilter(QObject* objet, QEvent* e) {
             montreContenuImputation(true);
             // After Del the pair is gone: entering the list again starts one.
             Table& paire = data_.TableArtImput;
-            if (!modifRefusee_ && !enSaisie(paire) && BitBtnValider_->isEnabled()) {
+            if (!modifRefusee_ && !paire.isEditing() && BitBtnValider_->isEnabled()) {
                 try {
-                    ouvrePartage(paire);
+                    paire.openShared();
                     paire.append();
                 } catch (const StoreError& err) {
                     MessageErreur(err.message());
@@ -438,7 +421,7 @@ bool TFormNewCmd::eventFilter(QObject* objet, QEvent* e) {
             }
         } else if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
             if (DataSourceArtImput_->isEditing()) {
-                annuleSansErreur(data_.TableArtImput);
+                data_.TableArtImput.cancelQuietly();
                 DataSourceArtImput_->setTable(nullptr);
                 montreContenuImputation(false);
                 EditColor1_->setFocus();

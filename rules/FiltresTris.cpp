@@ -33,13 +33,6 @@ QString libelleColonne(int numero) {
 
 using Suspension = store::ControlsDisabled;
 
-void annuleSansErreur(Table& t) {
-    try {
-        if (t.isOpen()) t.cancel();
-    } catch (const StoreError&) {
-    }
-}
-
 // The table in the order of the index of that name, made first when the file lacks it. Making an
 // index is an ordinary write that other programs wait for a moment; when one of them keeps the
 // file longer, the order is taken from the fields themselves: the same records in the same order,
@@ -60,19 +53,10 @@ void ordreIndex(Table& t, const QString& nom, const QString& champs) {
 // After a failure that concerned an index: key order, shared use, open.
 void retourOrdreCle(Table& t) {
     try {
-        if (!t.isOpen()) {
-            t.setAccess(Table::Access::Shared);
-            t.open();
-        }
+        t.openShared();
         t.setIndexName(QString());
     } catch (const StoreError&) {
     }
-}
-
-void ouvrePartage(Table& t) {
-    if (t.isOpen()) return;
-    t.setAccess(Table::Access::Shared);
-    t.open();
 }
 
 // The article table ordered by a column's index, made on demand for columns past the
@@ -85,7 +69,7 @@ bool indexColonne(TDataModuleBramVale& dm, int numero) {
         if (!c)
             throw StoreError(StoreError::Kind::UnknownIndex,
                              QStringLiteral("Colonne %1 inconnue").arg(numero));
-        ouvrePartage(t);
+        t.openShared();
         if (numero > tables::kIndexArticlePermanents)
             ordreIndex(t, c->index, c->champ);
         else
@@ -118,7 +102,7 @@ void filtreColonne(TDataModuleBramVale& dm, int numero, const std::function<void
 bool trieParChamp(Table& t, const QString& champ) {
     Suspension s(t);
     try {
-        ouvrePartage(t);
+        t.openShared();
         ordreIndex(t, champ, champ);
         return true;
     } catch (const StoreError&) {
@@ -154,7 +138,7 @@ void delie(Table& detail, const Table& maitre) {
 void TDataModuleBramVale::VueArticleSimple() {
     Table& t = TableArticle;
     try {
-        ouvrePartage(t);
+        t.openShared();
         t.setFiltered(false);
         t.cancelRange();
         t.setIndexName(QString());
@@ -307,7 +291,7 @@ void TDataModuleBramVale::LienArticleImputation(bool parDefaut) {
         MessageErreur(e.message());
         return;
     }
-    annuleSansErreur(TableArtImput);
+    TableArtImput.cancelQuietly();
     if (PaireArtImputExiste(code, imputation)) return;
     try {
         TableArtImput.insert();
@@ -318,7 +302,7 @@ void TDataModuleBramVale::LienArticleImputation(bool parDefaut) {
     } catch (const AbortError&) {
         // A pair stored meanwhile: the post-error hook dropped this one.
     } catch (const StoreError& e) {
-        annuleSansErreur(TableArtImput);
+        TableArtImput.cancelQuietly();
         MessageErreur(e.message());
     }
 }
@@ -341,7 +325,7 @@ void TDataModuleBramVale::DefinitImputationParDefaut(bool sansDefaut) {
         try {
             if (p.findKey({c, i})) p.deleteRecord();
         } catch (const StoreError&) {
-            annuleSansErreur(p);
+            p.cancelQuietly();
             MessageErreur(QStringLiteral("l'enregistrement, n'a pu être effacé"));
         }
     };
@@ -363,10 +347,10 @@ void TDataModuleBramVale::DefinitImputationParDefaut(bool sansDefaut) {
                 p.next();
             }
         } catch (const StoreError&) {
-            annuleSansErreur(p);
+            p.cancelQuietly();
             MessageErreur(QStringLiteral("Probléme en parcourant la table ArtImput"));
         } catch (const AbortError&) {
-            annuleSansErreur(p);
+            p.cancelQuietly();
         }
     }
 

@@ -470,7 +470,7 @@ bool TDataModuleBramVale::MouvementNouvelleEntree(const QString& prixTexte, doub
     }
     // The pair the dialog prepared is taken over, so that an attempt made again writes it again.
     std::vector<std::pair<int, QVariant>> paire;
-    if (imputationChoisie && (p.state() == Table::State::Insert || p.state() == Table::State::Edit)) {
+    if (imputationChoisie && p.isEditing()) {
         for (int i = 0; i < p.fieldCount(); ++i)
             if (!p.field(i).def().calculated) paire.emplace_back(i, p.field(i).value());
         p.cancel();

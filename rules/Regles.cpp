@@ -63,7 +63,7 @@ bool TDataModuleBramVale::uniteDeMouvement(const std::vector<Table*>& tables,
     // A record already being edited holds the caller's changes, which a second attempt could not
     // tell from the first attempt's own.
     for (Table* t : tables)
-        if (t->state() == Table::State::Edit || t->state() == Table::State::Insert) reprise = false;
+        if (t->isEditing()) reprise = false;
     for (int essai = 1;; ++essai) {
         try {
             store::UnitOfWork unite;

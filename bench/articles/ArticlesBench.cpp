@@ -4,6 +4,7 @@
 // Each case reports its time and the peak memory of the process while it ran (the peak is reset
 // before each case), with the memory the process held before it.
 #include "bench/support/DossierBench.h"
+#include "bench/support/Memoire.h"
 #include "catalogue/TFenetreArticles.h"
 #include "core/binding/DBNavigator.h"
 #include "orders/TFormNewCmd.h"
@@ -24,23 +25,6 @@
 namespace {
 
 constexpr std::int64_t kArticles = 1'000'000;
-
-// Kilobytes of a line of /proc/self/status ("VmHWM:", "VmRSS:").
-double memoireMo(const char* cle) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& ligne : f.readAll().split('\n'))
-        if (ligne.startsWith(cle))
-            return ligne.mid(static_cast<int>(qstrlen(cle))).trimmed().split(' ').value(0).toDouble() /
-                   1024.0;
-    return 0;
-}
-
-// The peak of the process starts again from what it holds now.
-void remetPic() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
 
 // Answers every question No and keeps quiet: a benchmark has nobody in front of it.
 class Silence final : public Presenter {
@@ -85,14 +69,14 @@ std::unique_ptr<TFenetreArticles> ouvre(TDataModuleBramVale& data) {
 }
 
 void compteurs(benchmark::State& state, double avant) {
-    state.counters["peak_MiB"] = memoireMo("VmHWM:");
+    state.counters["peak_MiB"] = bench::statusMio("VmHWM:");
     state.counters["before_MiB"] = avant;
 }
 
 void BM_OuvertureFenetre(benchmark::State& state) {
     TDataModuleBramVale& data = *contexte().data;
-    const double avant = memoireMo("VmRSS:");
-    remetPic();
+    const double avant = bench::statusMio("VmRSS:");
+    bench::remetPic();
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -111,8 +95,8 @@ void BM_DernierArticle(benchmark::State& state) {
     TDataModuleBramVale& data = *contexte().data;
     auto f = ouvre(data);
     auto* nav = f->findChild<binding::DBNavigator*>(QStringLiteral("DBNavigatorArticles"));
-    const double avant = memoireMo("VmRSS:");
-    remetPic();
+    const double avant = bench::statusMio("VmRSS:");
+    bench::remetPic();
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -138,8 +122,8 @@ void BM_TriColonne(benchmark::State& state) {
     const int colonne = state.range(0) == 0 ? 4 : 2; // FOURNISSEUR, DESIGNATION in the grid
     const QString index = state.range(0) == 0 ? QStringLiteral("FOURNISSEUR") : QStringLiteral("DESIGNATION");
     if (state.range(0) == 1) f->DBGridArticlesTitleClick(colonne);
-    const double avant = memoireMo("VmRSS:");
-    remetPic();
+    const double avant = bench::statusMio("VmRSS:");
+    bench::remetPic();
     for (auto _ : state) {
         f->DBGridArticlesTitleClick(1); // back to the code order
         QCoreApplication::processEvents();
@@ -174,8 +158,8 @@ void BM_RechercheCode(benchmark::State& state) {
     const QString code = data.TableArticle.field(QStringLiteral("CODE_ARTICLE")).asString();
     const QString debut = code.left(code.size() - 2);
     data.TableArticle.first();
-    const double avant = memoireMo("VmRSS:");
-    remetPic();
+    const double avant = bench::statusMio("VmRSS:");
+    bench::remetPic();
     int trouves = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -210,8 +194,8 @@ void BM_ListeMarques(benchmark::State& state) {
         ->clique(binding::DBNavigator::Edit);
     auto* marque = f->findChild<QWidget*>(QStringLiteral("DBComboBoxMARQUE"));
     auto* joker = f->findChild<QWidget*>(QStringLiteral("DBEditJOKER"));
-    const double avant = memoireMo("VmRSS:");
-    remetPic();
+    const double avant = bench::statusMio("VmRSS:");
+    bench::remetPic();
     for (auto _ : state) {
         joker->setFocus();
         QCoreApplication::processEvents();
@@ -235,8 +219,8 @@ void BM_NouvelleCommande(benchmark::State& state) {
     TDataModuleBramVale& data = *contexte().data;
     data.TableArticle.last();
     const QString code = data.CodeCourant();
-    const double avant = memoireMo("VmRSS:");
-    remetPic();
+    const double avant = bench::statusMio("VmRSS:");
+    bench::remetPic();
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -263,8 +247,8 @@ void BM_NouvelleCommandeFrappe(benchmark::State& state) {
     dialogue.show();
     QCoreApplication::processEvents();
     auto* liste = dialogue.findChild<QComboBox*>(QStringLiteral("DBLookupComboBoxColorArt"));
-    const double avant = memoireMo("VmRSS:");
-    remetPic();
+    const double avant = bench::statusMio("VmRSS:");
+    bench::remetPic();
     for (auto _ : state) {
         state.PauseTiming();
         liste->setCurrentIndex(0);

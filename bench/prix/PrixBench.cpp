@@ -8,6 +8,7 @@
 // --history 1000000"; without it one is made once in a temporary folder. Either way the
 // benchmarks run on a copy.
 #include "bench/support/DossierBench.h"
+#include "bench/support/Memoire.h"
 #include "catalogue/GraphiqueStock.h"
 #include "catalogue/RevisionPrix.h"
 #include "core/data/TDataModuleBramVale.h"
@@ -22,9 +23,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -64,22 +63,6 @@ TDataModuleBramVale& module() {
     return *moduleOuvert();
 }
 
-long statusKo(const char* cle) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(cle))
-            return l.mid(static_cast<qsizetype>(std::strlen(cle))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// The peak (VmHWM) back to the present size, so the next peak is the revision's own.
-void remetPic() {
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 const revision::Consigne kPlusUnPourCent{revision::Regle::StandardPlusPourcentage, true, 1.0, Money()};
 
 struct Mesure {
@@ -106,17 +89,17 @@ void BM_RevisionPrix100000(benchmark::State& state) {
     Mesure m;
     long pic = 0;
     for (auto _ : state) {
-        remetPic();
-        const long avant = statusKo("VmRSS:");
+        bench::remetPic();
+        const long avant = bench::statusKo("VmRSS:");
         m = revise(dm);
-        pic = statusKo("VmHWM:") - avant;
+        pic = bench::statusKo("VmHWM:") - avant;
     }
     if (!m.bilan.reussi) state.SkipWithError(m.bilan.erreur.toStdString().c_str());
     state.counters["articles"] = m.bilan.revises;
     state.counters["verrou_ms"] = static_cast<double>(m.verrouMs);
     state.counters["hors_verrou_ms"] = static_cast<double>(m.totalMs - m.verrouMs);
     state.counters["pic_Mo"] = static_cast<double>(pic) / 1024.0;
-    state.counters["VmHWM_Mo"] = static_cast<double>(statusKo("VmHWM:")) / 1024.0;
+    state.counters["VmHWM_Mo"] = static_cast<double>(bench::statusKo("VmHWM:")) / 1024.0;
 }
 BENCHMARK(BM_RevisionPrix100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -5,6 +5,7 @@
 // --history 2000000"; without it a folder of 100,000 articles is made once in a temporary folder.
 // The edit benchmarks run twice, +1 then -1, so the folder is left as it was.
 #include "bench/support/DossierBench.h"
+#include "bench/support/Memoire.h"
 #include "bench/support/Plancher.h"
 #include "core/data/TablesBramvale.h"
 #include "core/store/Table.h"
@@ -20,10 +21,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <malloc.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -118,38 +117,22 @@ void litColonnesQt(sqlite3_stmt* st, int n, double& somme) {
 // ---------------------------------------------------------------------------------------------
 // Memory of a 1M-row view. First registered, so the heap is still fresh.
 
-long statusKo(const char* cle) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(cle))
-            return l.mid(static_cast<qsizetype>(std::strlen(cle))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// Sets the peak (VmHWM) back to the present size, so the next peak is this benchmark's own.
-void remetPic() {
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 void BM_Memoire_VueArticles(benchmark::State& state) {
     dossier();
     double somme = 0;
     long vue = 0, marche = 0, positions = 0, lignes = 0;
     for (auto _ : state) {
-        remetPic();
-        const long avant = statusKo("VmRSS:");
+        bench::remetPic();
+        const long avant = bench::statusKo("VmRSS:");
         auto t = ouvreArticles();
         lignes = t->recordCount();
-        vue = statusKo("VmHWM:") - avant;
+        vue = bench::statusKo("VmHWM:") - avant;
         for (t->first(); !t->eof(); t->next())
             litChamps(*t, somme);
-        marche = statusKo("VmHWM:") - avant;
+        marche = bench::statusKo("VmHWM:") - avant;
         // What a window's refresh adds: the row id -> position map.
         t->refresh();
-        positions = statusKo("VmHWM:") - avant;
+        positions = bench::statusKo("VmHWM:") - avant;
     }
     state.counters["lignes"] = static_cast<double>(lignes);
     state.counters["vue_Mo"] = static_cast<double>(vue) / 1024.0;

@@ -51,8 +51,7 @@ bool DataSource::isOpen() const {
 }
 
 bool DataSource::isEditing() const {
-    return isOpen() &&
-           (table_->state() == store::Table::State::Edit || table_->state() == store::Table::State::Insert);
+    return table_ && table_->isEditing();
 }
 
 bool DataSource::hasRecord() const {

@@ -303,10 +303,9 @@ void TableModel::onTableEvent(store::Table::Event e) {
             resetFromTable();
             return;
         }
-        const auto state = table_->state();
         const int row = currentRow();
         if (count_ > 0 && !columns_.empty()) {
-            if ((state == store::Table::State::Edit || state == store::Table::State::Insert) && row >= 0)
+            if (table_->isEditing() && row >= 0)
                 emit dataChanged(index(row, 0), index(row, columnCount() - 1));
             else
                 // A post may have moved the record to another place of the order.

@@ -1380,6 +1380,13 @@ void Table::edit() {
     notify(Event::StateChanged);
 }
 
+void Table::cancelQuietly() noexcept {
+    try {
+        if (isOpen()) cancel();
+    } catch (...) {
+    }
+}
+
 void Table::cancel() {
     requireOpen();
     if (state_ != State::Edit && state_ != State::Insert) return;

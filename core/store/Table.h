@@ -95,6 +95,14 @@ public:
     void open();
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
+    // Inserting or editing a record.
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+    // Opens the file for shared use when the handle is closed; an open handle stays as it is.
+    void openShared() {
+        if (isOpen()) return;
+        setAccess(Access::Shared);
+        open();
+    }
     State state() const { return state_; }
     const TableDef& definition() const { return def_; }
     // The file actually opened (case-insensitive match in the folder).
@@ -192,6 +200,9 @@ public:
     void edit();
     void post();
     void cancel();
+    // Drops a pending change after the work that made it failed, the failure being told already:
+    // nothing more can go wrong or be reported here.
+    void cancelQuietly() noexcept;
     void deleteRecord();
     void emptyTable();
     // Posts a pending change, or cancels it when nothing was changed.
