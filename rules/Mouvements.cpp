@@ -15,6 +15,14 @@ using store::Table;
 
 namespace {
 
+// The label list keeps a small count per line: a count out of range is refused, never cut.
+bool nombreEtiquettesValide(int n) {
+    if (n >= 1 && n <= TDataModuleBramVale::kMaxEtiquettes) return true;
+    MessageErreur(QStringLiteral("Le nombre d'étiquettes doit être compris entre 1 et %1.")
+                      .arg(TDataModuleBramVale::kMaxEtiquettes));
+    return false;
+}
+
 const QString kMaxi =
     QStringLiteral("La quantité actuelle + la quantité rentrée ne peuvent exéder 1 000 000");
 constexpr double kQuantiteMaxi = 1000000.0;
@@ -379,6 +387,7 @@ TDataModuleBramVale::ResultatArrivage TDataModuleBramVale::MouvementArrivage(dou
                                                                              const QString& recommandation) {
     Table& a = TableArticle;
     Table& c = TableEnCours;
+    if (etiquettesEnListe && !nombreEtiquettesValide(nombreEtiquettes)) return ArrivageEchoue;
     const bool imbrique = store::UnitOfWork::active();
     std::vector<Table*> tables{&TableArticle, &TableEnCours, &TableHistorique};
     if (etiquettesEnListe) tables.push_back(&TableListEtiq);
@@ -443,6 +452,28 @@ TDataModuleBramVale::ResultatArrivage TDataModuleBramVale::MouvementArrivage(dou
                       ? QStringLiteral("La commande non soldée est toujours en attente.")
                       : QStringLiteral("La quantité commandée est bien reçue, cette commande est soldée."));
     return resultat;
+}
+
+bool TDataModuleBramVale::AjouteListeEtiq(int n) {
+    if (!nombreEtiquettesValide(n)) return false;
+    Table& e = TableListEtiq;
+    try {
+        if (!e.isOpen()) e.open();
+        QString recommandation;
+        if (TableRecommandation.isOpen() && !TableRecommandation.isEmpty())
+            recommandation = TableRecommandation.field(QStringLiteral("Recommandation")).asString();
+        const QString code = TableArticle.field(QStringLiteral("CODE_ARTICLE")).asString();
+        e.append();
+        e.field(QStringLiteral("ARTICLE")).setAsString(code);
+        e.field(QStringLiteral("QteEtiq")).setAsInteger(n);
+        e.field(QStringLiteral("ReCom")).setAsString(recommandation);
+        e.post();
+        return true;
+    } catch (const std::exception&) {
+        if (e.isOpen() && e.isEditing()) e.cancelQuietly();
+        MessageErreur(QStringLiteral("Une erreur c'est produite à l'enregistrement de la liste d'étiquettes"));
+        return false;
+    }
 }
 
 bool TDataModuleBramVale::MouvementNouvelleEntree(const QString& prixTexte, double quantite,

@@ -12,7 +12,12 @@
 #include "core/shell/Aide.h"
 #include "core/shell/Bureau.h"
 #include "core/shell/Commandes.h"
+#include "labels/EnregistreEtiquettes.h"
+#include "movements/EnregistreArrivage.h"
+#include "movements/EnregistreSortie.h"
+#include "orders/EnregistreCommandes.h"
 #include "orders/EnregistreNouvelleCommande.h"
+#include "orders/EnregistreOptionsCommande.h"
 #include "shared/Presenter.h"
 
 #include <QDir>
@@ -25,6 +30,11 @@ void enregistreFenetres(TDataModuleBramVale& data) {
     enregistreReferences(data);
     enregistreOptionsCatalogue(data);
     enregistreNouvelleCommande(data);
+    enregistreCommandes(data);
+    enregistreOptionsCommande(data);
+    enregistreArrivage(data);
+    enregistreSortie(data);
+    enregistreEtiquettes(data);
     shell::commandes().enregistre(Commande::Apparence, [&data] {
         TFormApparence dialogue(&data, shell::bureau() ? shell::bureau()->cadre() : nullptr);
         QObject::connect(&dialogue, &TFormApparence::aideDemandee,

@@ -3,9 +3,11 @@
 #include "core/data/TablesBramvale.h"
 #include "core/settings/BramvaleOptions.h"
 #include "core/store/NamedConnection.h"
+#include "core/store/TableFile.h"
 #include "core/store/UnitOfWork.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 using store::Table;
 using store::TableDef;
@@ -77,7 +79,10 @@ void TDataModuleBramVale::prepareEtOuvre() {
     prepare(TableClients, def("TableClients"), d);
     prepare(TableFactures, def("TableFactures"), d);
     prepare(TableDetFactures, def("TableDetFactures"), d);
-    prepare(TableCalculTVA, def("TableCalculTVA"), d);
+    // The VAT breakdown is worked out for one print at a time: each program keeps its own, so two
+    // workstations printing orders or invoices at once never print each other's. The handle and
+    // file name stay those the templates bind to.
+    prepare(TableCalculTVA, def("TableCalculTVA"), dossierCalculPrive(def("TableCalculTVA")));
     prepare(TableRechercheArticle, tables::rechercheArticle(), d, Table::Access::ReadOnly);
     prepare(TableRechercheFactures, tables::rechercheFactures(), d, Table::Access::ReadOnly);
     prepare(TableRechercheClients, tables::rechercheClients(), d);
@@ -125,6 +130,20 @@ void TDataModuleBramVale::prepareEtOuvre() {
     fichierReqArt_ = base + QStringLiteral("FReqArt.txt");
     fichierReqImp_ = base + QStringLiteral("FReqImp.txt");
     fichierReqHist_ = base + QStringLiteral("FReqHist.txt");
+}
+
+QString TDataModuleBramVale::dossierCalculPrive(const store::TableDef& def) {
+    calculPrive_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/bramvale-calcul-XXXXXX"));
+    try {
+        if (calculPrive_->isValid()) {
+            store::TableFile::create(calculPrive_->path(), def);
+            return calculPrive_->path();
+        }
+    } catch (const store::StoreError&) {
+    }
+    // Without a private folder the shared table of the data folder still serves one print.
+    calculPrive_.reset();
+    return dossierDonnees_;
 }
 
 TDataModuleBramVale::~TDataModuleBramVale() {

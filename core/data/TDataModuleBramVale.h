@@ -11,8 +11,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QTemporaryDir;
 
 namespace regles {
 class MessagesDifferes;
@@ -173,6 +176,11 @@ public:
     // label-list line when the labels go into the list.
     ResultatArrivage MouvementArrivage(double quantite, bool etiquettesEnListe = false,
                                        int nombreEtiquettes = 0, const QString& recommandation = {});
+    // The most labels one line of the label list asks for; every path keeps to 1..kMaxEtiquettes.
+    static constexpr int kMaxEtiquettes = 200;
+    // One line of the label list for the current article, with the current recommendation text
+    // and n labels. False after its message when n is out of range or the line was not written.
+    bool AjouteListeEtiq(int n);
     // An entry of goods not ordered (price text empty: the price is kept): the purchase price,
     // the stock, the article-imputation pair when one was chosen and the "+Entrée" history
     // record. articleChoisi / imputationChoisie: what the new-entry dialog's lists hold. False
@@ -332,6 +340,10 @@ private:
     bool commandeAutoSousVerrou(regles::MessagesDifferes& messages);
     // The article in edit mode under the lock, read again from the file.
     void editeArticleSousVerrou();
+
+    // A folder of this program's own for the work tables that one print fills.
+    QString dossierCalculPrive(const store::TableDef& def);
+    std::unique_ptr<QTemporaryDir> calculPrive_;
 
     QString programDir_;
     QString dossierDonnees_;

@@ -53,10 +53,10 @@ protected:
         ASSERT_TRUE(dm->TableFactures.locate(QStringLiteral("NumFacture"), {numero}));
     }
 
-    // The work table as written in its file.
+    // The work table as written in its file, this program's own.
     std::vector<RangTva> rangs() {
         Table t(*tables::byHandle(QStringLiteral("TableCalculTVA")));
-        t.setFolder(folders.data);
+        t.setFolder(dm->TableCalculTVA.folder());
         t.open();
         std::vector<RangTva> r;
         for (t.first(); !t.eof(); t.next())

@@ -1,0 +1,7 @@
+#include "labels/EnregistreEtiquettes.h"
+
+#include "core/data/TDataModuleBramVale.h"
+
+void enregistreEtiquettes(TDataModuleBramVale& data) {
+    (void)data;
+}

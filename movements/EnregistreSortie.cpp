@@ -1,0 +1,7 @@
+#include "movements/EnregistreSortie.h"
+
+#include "core/data/TDataModuleBramVale.h"
+
+void enregistreSortie(TDataModuleBramVale& data) {
+    (void)data;
+}

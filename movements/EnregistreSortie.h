@@ -1,0 +1,6 @@
+#pragma once
+
+class TDataModuleBramVale;
+
+// Registers the exit window with the main window's commands.
+void enregistreSortie(TDataModuleBramVale& data);

@@ -1,0 +1,7 @@
+#include "orders/EnregistreCommandes.h"
+
+#include "core/data/TDataModuleBramVale.h"
+
+void enregistreCommandes(TDataModuleBramVale& data) {
+    (void)data;
+}
