@@ -209,4 +209,24 @@ TEST_F(TotauxFacture, TheCurrentLineStaysCurrent) {
     EXPECT_EQ(d.field(QStringLiteral("MontantHT")).asMoney().toDouble(), 2.0);
 }
 
+// Two workstations on one folder work out their breakdowns at the same moment: each prints its
+// own, and neither leaves rows in the folder's shared file.
+TEST_F(TotauxFacture, EachProgramKeepsItsOwnBreakdown) {
+    facture(1, 0, {{1, 100, 20}});
+    facture(2, 0, {{2, 10, 5.5}});
+    TDataModuleBramVale autre(folders.program);
+    ASSERT_TRUE(autre.tablesOuvertes());
+    EXPECT_NE(autre.TableCalculTVA.folder(), dm->TableCalculTVA.folder());
+    vaFacture(1);
+    ASSERT_TRUE(autre.TableFactures.locate(QStringLiteral("NumFacture"), {2}));
+    dm->CalculeTotauxFacture();
+    autre.CalculeTotauxFacture();
+    attendsRangs({{20, 100, 20, 120}});
+    EXPECT_EQ(dixMilliemes(autre.MontantTotalHT), dixMilliemes(20));
+    Table partagee(*tables::byHandle(QStringLiteral("TableCalculTVA")));
+    partagee.setFolder(folders.data);
+    partagee.open();
+    EXPECT_TRUE(partagee.isEmpty());
+}
+
 } // namespace
