@@ -2,5 +2,6 @@
 
 class TDataModuleBramVale;
 
-// Registers the exit window with the main window's commands.
+// Registers the main window's exit command: it opens the exit window inside the frame, or brings
+// the one already open forward.
 void enregistreSortie(TDataModuleBramVale& data);

@@ -36,6 +36,9 @@ const QString kRentree = QStringLiteral("Problème avec la rentrée de la date (
 // stock moved.
 const QString kMouvementAnnule =
     QStringLiteral("Ce mouvement n'a pas été enregistré, le stock est inchangé.");
+// A reception of a line that another workstation received in full meanwhile.
+const QString kLigneSoldeeAilleurs =
+    QStringLiteral("Cette ligne de commande a été soldée ou supprimée sur un autre poste.");
 
 // A value already in ten-thousandths, rounded to the nearest, ties to even; nullopt when it does
 // not fit a count.
@@ -402,7 +405,14 @@ TDataModuleBramVale::ResultatArrivage TDataModuleBramVale::MouvementArrivage(dou
             if (c.state() == Table::State::Browse && c.isEmpty())
                 throw StoreError(StoreError::Kind::NoRecord,
                                  QStringLiteral("Aucune ligne de commande n'est sélectionnée."));
-            c.refreshRecord();
+            try {
+                c.refreshRecord();
+            } catch (const StoreError& e) {
+                if (e.kind() != StoreError::Kind::RecordChanged) throw;
+                // The line is gone: that alone is what the user needs to hear.
+                etape.clear();
+                throw StoreError(StoreError::Kind::RecordChanged, kLigneSoldeeAilleurs);
+            }
             editeArticleSousVerrou();
             const QString code = a.field(QStringLiteral("CODE_ARTICLE")).asString();
             if (c.field(QStringLiteral("Article")).asString() != code)

@@ -1,5 +1,6 @@
 #include "core/data/TDataModuleBramVale.h"
 
+#include "core/images/LectureImage.h"
 #include "core/images/LectureJpeg.h"
 #include "core/settings/BramvaleOptions.h"
 #include "core/settings/DataFolderFiles.h"
@@ -206,6 +207,11 @@ bool jpegLisible(const QString& chemin) {
     return !chemin.isEmpty() && QFileInfo(chemin).isFile() && images::tailleJpeg(chemin).has_value();
 }
 
+// The letterhead logo may be a JPEG or a BMP, told apart by its content.
+bool logoLisible(const QString& chemin) {
+    return !chemin.isEmpty() && QFileInfo(chemin).isFile() && images::tailleImage(chemin).has_value();
+}
+
 } // namespace
 
 QString TDataModuleBramVale::TexteMonnaie(double valeur) {
@@ -275,7 +281,7 @@ void TDataModuleBramVale::frReport1EnterRect(QStringList& lignes, report::ObjetI
     if ((FenetreCommandesActive || FenetreFactureOuverte) && objet.image && marque("[ImgLogo]")) {
         IniFile f(settings::cheminOptions(programDir_), IniFile::Access::ReadOnly);
         const QString logo = settings::lire(f, settings::opt::chemin);
-        if (jpegLisible(logo)) objet.fichierImage = logo;
+        if (logoLisible(logo)) objet.fichierImage = logo;
     }
     // 4. The article's picture, else the stand-in picture of the program folder.
     if (FenetreArticleOuverte && objet.image && marque("[ImgArt]")) {

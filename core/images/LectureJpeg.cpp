@@ -1,9 +1,9 @@
 #include "core/images/LectureJpeg.h"
 
+#include "core/images/FichierImage.h"
+
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE declared first
@@ -14,17 +14,13 @@
 namespace images {
 namespace {
 
+using detail::fixeErreur;
+using detail::nomAffiche;
+using detail::ouvre;
+
 // A header rarely needs more than a few kilobytes; EXIF thumbnails and ICC profiles can push
 // it further, so the prefix read for it grows until the header fits.
 constexpr qint64 kPrefixeEntete = 64 * 1024;
-
-QString nomAffiche(const QString& chemin) {
-    return QDir::toNativeSeparators(chemin);
-}
-
-void fixeErreur(QString* erreur, const QString& texte) {
-    if (erreur) *erreur = texte;
-}
 
 // libjpeg reports a fatal error through error_exit, which must not return: it jumps back to the
 // setjmp of the protected function that made the call. Those functions hold no C++ object
@@ -101,33 +97,6 @@ bool decode(Decodeur& d, unsigned char* bits, qsizetype octetsParLigne, bool cmj
     return true;
 }
 
-// Opens the file after the checks that need no reading: present, not empty, not too large.
-bool ouvre(QFile& fichier, const QString& chemin, QString* erreur) {
-    const QFileInfo info(chemin);
-    if (chemin.isEmpty() || !info.exists() || !info.isFile()) {
-        fixeErreur(erreur, QStringLiteral("Le fichier \"%1\" est introuvable.").arg(nomAffiche(chemin)));
-        return false;
-    }
-    if (info.size() == 0) {
-        fixeErreur(erreur, QStringLiteral("Le fichier \"%1\" est vide.").arg(nomAffiche(chemin)));
-        return false;
-    }
-    if (info.size() > kTailleFichierMax) {
-        fixeErreur(erreur,
-                   QStringLiteral("Le fichier \"%1\" est trop volumineux pour une image (plus de %2 Mo).")
-                       .arg(nomAffiche(chemin))
-                       .arg(kTailleFichierMax / (1024 * 1024)));
-        return false;
-    }
-    fichier.setFileName(chemin);
-    if (!fichier.open(QIODevice::ReadOnly)) {
-        fixeErreur(erreur, QStringLiteral("Le fichier \"%1\" ne peut pas être lu : %2")
-                               .arg(nomAffiche(chemin), fichier.errorString()));
-        return false;
-    }
-    return true;
-}
-
 // Reads up to `jusqua` bytes in all, appending to what was already read.
 bool completeLecture(QFile& fichier, QByteArray& octets, qint64 jusqua, const QString& chemin,
                      QString* erreur) {
@@ -160,17 +129,7 @@ QString raisonLibjpeg(const Decodeur& d, const QString& chemin) {
 }
 
 bool tailleAcceptee(const Decodeur& d, const QString& chemin, QString* erreur) {
-    const qint64 pixels = qint64(d.info.image_width) * qint64(d.info.image_height);
-    if (pixels > kPixelsMax) {
-        fixeErreur(erreur,
-                   QStringLiteral("L'image \"%1\" est trop grande : %2 x %3 pixels (au plus %4 millions).")
-                       .arg(nomAffiche(chemin))
-                       .arg(d.info.image_width)
-                       .arg(d.info.image_height)
-                       .arg(kPixelsMax / 1'000'000));
-        return false;
-    }
-    return true;
+    return detail::pixelsAcceptes(qint64(d.info.image_width), qint64(d.info.image_height), chemin, erreur);
 }
 
 const unsigned char* donnees(const QByteArray& octets) {

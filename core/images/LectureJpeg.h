@@ -6,8 +6,9 @@
 
 #include <optional>
 
-// Article and logo pictures, read through libjpeg. A file that is missing, too large, not a
-// JPEG or damaged gives nullopt and the reason, never a crash.
+// JPEG pictures of articles and logos, read through libjpeg (LectureImage.h reads BMP as well).
+// A file that is missing, too large, not a JPEG or damaged gives nullopt and the reason, never
+// a crash.
 namespace images {
 
 constexpr qint64 kTailleFichierMax = 64 * 1024 * 1024; // bytes

@@ -16,8 +16,6 @@ namespace {
 // Zint builds Code 128 symbols of at most 60 symbol characters; in set B that is one per
 // character of text.
 constexpr int kLongueurMax = 60;
-// Quiet zone each side of the symbol, in modules (the standard asks for ten).
-constexpr int kMargeModules = 10;
 
 void fixeErreur(QString* erreur, const QString& texte) {
     if (erreur) *erreur = texte;

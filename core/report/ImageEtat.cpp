@@ -1,6 +1,6 @@
 #include "core/report/ImageEtat.h"
 
-#include "core/images/LectureJpeg.h"
+#include "core/images/LectureImage.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -30,7 +30,7 @@ public:
         }
         // Decoded outside the lock; a picture that cannot be read is not kept and gives a null
         // image each time it is asked for.
-        const std::optional<QImage> lue = images::lisJpeg(chemin);
+        const std::optional<QImage> lue = images::lisImage(chemin);
         if (!lue) return QImage();
 
         QMutexLocker verrou(&mutex_);
@@ -74,7 +74,7 @@ CacheImages& cache() {
 class ImageFichier : public ImageEtat {
 public:
     explicit ImageFichier(QString chemin) : chemin_(std::move(chemin)) {
-        if (const auto taille = images::tailleJpeg(chemin_)) taille_ = *taille;
+        if (const auto taille = images::tailleImage(chemin_)) taille_ = *taille;
     }
     QImage image() const override { return taille_.isEmpty() ? QImage() : cache().image(chemin_); }
     QSize taille() const override { return taille_; }

@@ -20,7 +20,8 @@ public:
     // For page-model dumps: the file, or "(image)".
     virtual QString description() const = 0;
 
-    // A JPEG file (only its header is read here).
+    // A JPEG or BMP file, told apart by its content (only its header is read here). A file of
+    // another kind, or whose header is damaged, has no size and draws nothing.
     static std::shared_ptr<const ImageEtat> depuisFichier(const QString& chemin);
     // A picture already in memory (the template's own).
     static std::shared_ptr<const ImageEtat> depuisImage(const QImage& image, const QString& description);

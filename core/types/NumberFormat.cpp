@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -40,9 +41,8 @@ QLocale plainLocale() {
 }
 
 // An amount of ten-thousandths, whole: digits are never left to binary fractions.
-QString moneyText(bool negative, std::uint64_t tenThousandths) {
+QString moneyText(bool negative, std::uint64_t tenThousandths, int decimals) {
     const QLocale loc = groupingLocale();
-    const int decimals = regional::currencyDecimals();
     std::uint64_t whole = 0;
     QString fraction;
     if (decimals < kMoneyDecimals) {
@@ -85,7 +85,11 @@ std::uint64_t magnitude(std::int64_t v) {
 } // namespace
 
 QString money(Money value) {
-    return moneyText(value.raw() < 0, magnitude(value.raw()));
+    return moneyText(value.raw() < 0, magnitude(value.raw()), regional::currencyDecimals());
+}
+
+QString money(Money value, int decimals) {
+    return moneyText(value.raw() < 0, magnitude(value.raw()), std::clamp(decimals, 0, 8));
 }
 
 QString money(double value) {
@@ -95,7 +99,7 @@ QString money(double value) {
     std::fesetround(FE_TONEAREST);
     const double scaled = std::nearbyint(value * static_cast<double>(Money::kScale));
     std::fesetround(saved);
-    return moneyText(scaled < 0, static_cast<std::uint64_t>(std::fabs(scaled)));
+    return moneyText(scaled < 0, static_cast<std::uint64_t>(std::fabs(scaled)), regional::currencyDecimals());
 }
 
 QString fixed(double value, int decimals) {

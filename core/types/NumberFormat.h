@@ -16,6 +16,9 @@ namespace numberformat {
 // be written (not a number, beyond a thousand million million).
 QString money(Money value);
 QString money(double value);
+// The same with that many decimals (0 to 8) instead of the regional settings' own: labels print
+// their prices with 2 or 3.
+QString money(Money value, int decimals);
 
 // Fixed notation with the thousands separator ("1 234,50" for two decimals).
 QString fixed(double value, int decimals);

@@ -112,8 +112,9 @@ struct CasLogo {
     const char* nom;
     bool commandes, facture;
     bool image;      // a picture object
-    bool logoExiste; // the file named in the options exists (a real JPEG)
+    bool logoExiste; // the file named in the options exists
     bool attendu;    // the object receives it
+    const char* format = "JPEG"; // what the file holds: a picture format, or "texte"
 };
 
 class Logo : public Marqueurs, public ::testing::WithParamInterface<CasLogo> {};
@@ -123,7 +124,18 @@ class Logo : public Marqueurs, public ::testing::WithParamInterface<CasLogo> {};
 TEST_P(Logo, LogoOfTheOptionsGoesToOrdersAndInvoices) {
     const CasLogo& c = GetParam();
     const QString logo = dansRacine("logo.jpg");
-    if (c.logoExiste) jpeg(logo);
+    if (c.logoExiste) {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        if (qstrcmp(c.format, "texte") == 0) {
+            QFile f(logo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("pas une image");
+        } else {
+            // The name says JPEG whatever it holds: the content decides.
+            ASSERT_TRUE(image.save(logo, c.format));
+        }
+    }
     settings::ecrire(folders.program, settings::opt::chemin, logo);
     fenetres(false, false, false, c.commandes, c.facture);
     const report::ObjetImprime o = entre({QStringLiteral("[ImgLogo]")}, c.image);
@@ -137,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Cas, Logo,
                                            CasLogo{"Facture", false, true, true, true, true},
                                            CasLogo{"AucuneFenetre", false, false, true, true, false},
                                            CasLogo{"PasUneImage", true, true, false, true, false},
-                                           CasLogo{"FichierAbsent", true, true, true, false, false}),
+                                           CasLogo{"FichierAbsent", true, true, true, false, false},
+                                           CasLogo{"Bitmap", true, false, true, true, true, "BMP"},
+                                           CasLogo{"PasUneImageDuTout", true, false, true, true, false, "texte"}),
                          [](const auto& cas) { return nomCas(cas.param.nom); });
 
 TEST_F(Marqueurs, NoLogoOptionLeavesTheTemplatePicture) {

@@ -1,0 +1,71 @@
+// A picture of the orders window over the demonstration data, for a look at its layout.
+#include "core/appearance/TDBColorGrid.h"
+#include "core/data/TDataModuleBramVale.h"
+#include "core/shell/EtatProgramme.h"
+#include "orders/TFormCmdEnCours.h"
+#include "tests/support/DataFolder.h"
+#include "tests/support/ScriptedPresenter.h"
+#include "tests/support/Widgets.h"
+#include "tools/bramvale-data/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CapturesCommandes, TheWindowOverTheDemoData) {
+    shell::etat() = {};
+    TFormCmdEnCours::VueMemorisee = 0;
+    TestFolders folders(false);
+    qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
+    demo::Contenu c;
+    c.genre = demo::Contenu::Genre::Demo;
+    c.aujourdhui = QDate(2026, 12, 16);
+    demo::creeDossier(folders.data, c);
+    ScriptedPresenter presenter;
+    TDataModuleBramVale data(folders.program);
+    ASSERT_TRUE(data.tablesOuvertes());
+    {
+        TFormCmdEnCours f(data);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.resize(1280, 800);
+        // Every line, then the supplier with the most of them.
+        testsupport::widget<QRadioButton>(&f, QStringLiteral("RadioButtonToutes"))->click();
+        auto* liste = testsupport::widget<QListWidget>(&f, QStringLiteral("ListBoxFourniCmd"));
+        ASSERT_GT(liste->count(), 1);
+        int meilleur = 1, lignes = -1;
+        for (int i = 1; i < liste->count(); ++i) {
+            liste->setCurrentRow(i);
+            const int n = data.TableEnCours.recordCount();
+            if (n > lignes) {
+                lignes = n;
+                meilleur = i;
+            }
+        }
+        liste->setCurrentRow(meilleur);
+        ASSERT_GT(lignes, 0);
+        auto* grille = testsupport::widget<TDBColorGrid>(&f, QStringLiteral("DBColorGridCommande"));
+        grille->selectionModel()->select(grille->model()->index(0, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        const QImage image = f.grab().toImage();
+        EXPECT_EQ(image.size(), QSize(1280, 800));
+        const QString dossier = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
+        QDir().mkpath(dossier);
+        EXPECT_TRUE(image.save(dossier + QStringLiteral("/TFormCmdEnCours.png")));
+        f.close();
+    }
+    EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join(u'|').toStdString();
+    shell::etat() = {};
+    TFormCmdEnCours::VueMemorisee = 0;
+}
+
+} // namespace
