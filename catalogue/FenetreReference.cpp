@@ -3,8 +3,7 @@
 #include "core/appearance/TDBColorGrid.h"
 #include "core/binding/DBControls.h"
 #include "core/binding/DataSource.h"
-#include "core/binding/FieldText.h"
-#include "core/binding/TableModel.h"
+#include "core/binding/EditableGrid.h"
 #include "core/data/TDataModuleBramVale.h"
 #include "core/report/Etat.h"
 #include "core/report/gui/ImpressionEtat.h"
@@ -20,9 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMap>
-#include <QPointer>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -49,47 +46,22 @@ std::vector<binding::Column> colonnesModele(const std::vector<FenetreReference::
 
 } // namespace
 
-// The grid's rows: the handle's view, plus one row at the end for the record being inserted,
-// which the plain model leaves out until it is posted (a grid window is typed into, not a form).
-// It turns the letters of the capital columns into capitals, and can mark the title of the
-// column the table is ordered by.
-class FenetreReference::ModeleReference final : public binding::TableModel {
+// The grid's rows: the handle's view and the record being inserted (a grid window is typed into,
+// not a form), capitals where the columns want them. It can mark the title of the column the table
+// is ordered by.
+class FenetreReference::ModeleReference final : public binding::InsertRowModel {
 public:
     ModeleReference(Table& t, const std::vector<Colonne>& colonnes, bool titreTri, QObject* parent)
-        : TableModel(t, colonnesModele(colonnes), parent), titreTri_(titreTri) {
+        : InsertRowModel(t, colonnesModele(colonnes), parent), titreTri_(titreTri) {
+        std::vector<bool> majuscules;
         for (const auto& c : colonnes)
-            majuscules_.push_back(c.majuscules);
-        insertion_ = enInsertion();
-        std::weak_ptr<bool> vivant = vivant_;
-        observateur_ = t.addObserver([this, vivant](Table::Event e) {
-            if (auto v = vivant.lock(); v && *v) suitTable(e);
-        });
-    }
-    ~ModeleReference() override {
-        *vivant_ = false;
-        table().removeObserver(observateur_);
+            majuscules.push_back(c.majuscules);
+        setUpperCase(std::move(majuscules));
     }
 
     void setTitre(int colonne, const QString& titre) {
         titres_[colonne] = titre;
         emit headerDataChanged(Qt::Horizontal, colonne, colonne);
-    }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : TableModel::rowCount() + (insertion_ ? 1 : 0);
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!estLigneInsertion(index)) return TableModel::data(index, role);
-        if (role != Qt::DisplayRole && role != Qt::EditRole && role != ValueRole)
-            return TableModel::data(index, role);
-        const int fi = indiceChamp(index.column());
-        if (fi < 0 || table().state() != Table::State::Insert) return {};
-        const store::FieldDef& def = table().definition().fields[static_cast<size_t>(fi)];
-        const QVariant& v = table().valueAt(fi);
-        if (role == ValueRole) return publicValue(def, v);
-        if (role == Qt::EditRole) return binding::editText(def, v);
-        return displayText(def, v);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -107,119 +79,16 @@ public:
         return TableModel::headerData(section, orientation, role);
     }
 
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-        QVariant v = value;
-        const auto colonne = static_cast<size_t>(index.column());
-        if (colonne < majuscules_.size() && majuscules_[colonne]) v = value.toString().toUpper();
-        if (!estLigneInsertion(index)) {
-            // An editor left without a change starts no edit of the record.
-            if (v.toString() == data(index, Qt::EditRole).toString()) return true;
-            return TableModel::setData(index, v, role);
-        }
-        const int fi = indiceChamp(index.column());
-        if (fi < 0 || table().state() != Table::State::Insert) return false;
-        const store::FieldDef& def = table().definition().fields[static_cast<size_t>(fi)];
-        try {
-            table().field(fi).setValue(binding::typedValue(def, v));
-        } catch (const StoreError& e) {
-            MessageErreur(e.message());
-            return false;
-        }
-        return true;
-    }
-
 private:
-    bool enInsertion() const { return table().isOpen() && table().state() == Table::State::Insert; }
-    bool estLigneInsertion(const QModelIndex& index) const {
-        return insertion_ && index.isValid() && index.row() == TableModel::rowCount();
-    }
-    int indiceChamp(int colonne) const { return table().definition().fieldIndex(fieldName(colonne)); }
     bool estColonneTri(int section) const {
         const QStringList champs = table().indexFields();
         return !champs.isEmpty() && champs.first().compare(fieldName(section), Qt::CaseInsensitive) == 0;
     }
 
-    // Runs after the plain model has followed the same event: the extra row comes and goes with
-    // the insert state.
-    void suitTable(Table::Event e) {
-        const bool insertion = enInsertion();
-        const int ligne = TableModel::rowCount();
-        if (insertion != insertion_) {
-            if (insertion) {
-                beginInsertRows(QModelIndex(), ligne, ligne);
-                insertion_ = true;
-                endInsertRows();
-            } else {
-                beginRemoveRows(QModelIndex(), ligne, ligne);
-                insertion_ = false;
-                endRemoveRows();
-            }
-            return;
-        }
-        if (insertion && e == Table::Event::RecordChanged && columnCount() > 0)
-            emit dataChanged(index(ligne, 0), index(ligne, columnCount() - 1));
-    }
-
-    std::vector<bool> majuscules_;
     QMap<int, QString> titres_;
     bool titreTri_ = false;
-    bool insertion_ = false;
-    int observateur_ = 0;
-    std::shared_ptr<bool> vivant_ = std::make_shared<bool>(true);
 };
 
-// The editors of the grid's cells: as long as the field allows, capitals where the column wants
-// them. The rows are painted as every coloured grid paints them. The editor open may be written
-// into the record or dropped from outside, because the navigator takes no focus from it.
-class FenetreReference::DelegueSaisie final : public QStyledItemDelegate {
-public:
-    DelegueSaisie(QAbstractItemDelegate* peinture, const binding::TableModel& modele,
-                  const std::vector<Colonne>& colonnes, QObject* parent)
-        : QStyledItemDelegate(parent), peinture_(peinture), modele_(modele) {
-        for (const auto& c : colonnes)
-            majuscules_.push_back(c.majuscules);
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        peinture_->paint(painter, option, index);
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override {
-        auto* edit = new QLineEdit(parent);
-        edit->setObjectName(QStringLiteral("EditeurCellule"));
-        edit->setFrame(false);
-        const store::FieldDef* def = modele_.table().definition().field(modele_.fieldName(index.column()));
-        if (def && def->type == store::FieldType::Text) edit->setMaxLength(def->textWidth());
-        const auto colonne = static_cast<size_t>(index.column());
-        if (colonne < majuscules_.size() && majuscules_[colonne]) forceMajuscules(edit);
-        editeur_ = edit;
-        return edit;
-    }
-
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
-        if (editor == editeur_) editeur_ = nullptr;
-        QStyledItemDelegate::destroyEditor(editor, index);
-    }
-
-    void valide() {
-        if (QWidget* e = editeur_) {
-            emit commitData(e);
-            emit closeEditor(e, QAbstractItemDelegate::NoHint);
-        }
-    }
-    void abandonne() {
-        if (QWidget* e = editeur_) emit closeEditor(e, QAbstractItemDelegate::RevertModelCache);
-    }
-
-private:
-    QAbstractItemDelegate* peinture_;
-    const binding::TableModel& modele_;
-    std::vector<bool> majuscules_;
-    mutable QPointer<QWidget> editeur_;
-};
 
 // ---- Construction ----------------------------------------------------------------------------
 
@@ -281,23 +150,25 @@ QPushButton* FenetreReference::creeBouton(const char* nom, const QString& texte,
     return b;
 }
 
-void FenetreReference::creeModele(bool lectureSeule, bool titreTri) {
-    modele_ = new ModeleReference(table(), description_.colonnes, titreTri, this);
-    modele_->setReadOnly(lectureSeule);
+FenetreReference::ModeleReference* FenetreReference::creeModele(bool lectureSeule, bool titreTri) {
+    auto* modele = new ModeleReference(table(), description_.colonnes, titreTri, this);
+    modele->setReadOnly(lectureSeule);
+    modele_ = modele;
     DBGrid1_ = new TDBColorGrid(this);
     DBGrid1_->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1_->setTableModel(modele_);
     DBGrid1_->verticalHeader()->hide();
     DBGrid1_->horizontalHeader()->setStretchLastSection(true);
     DBGrid1_->horizontalHeader()->setHighlightSections(false);
+    return modele;
 }
 
 void FenetreReference::construitGrille(QWidget* auDessus) {
-    creeModele(false, false);
-    delegue_ = new DelegueSaisie(DBGrid1_->itemDelegate(), *modele_, description_.colonnes, DBGrid1_);
+    ModeleReference* modele = creeModele(false, false);
+    delegue_ = new binding::CellDelegate(DBGrid1_->itemDelegate(), *modele, DBGrid1_);
     DBGrid1_->setItemDelegate(delegue_);
     // A post asked from outside the grid takes what the open cell editor holds.
-    connect(source_, &binding::DataSource::updateRecordRequested, this, [this] { delegue_->valide(); });
+    connect(source_, &binding::DataSource::updateRecordRequested, this, [this] { delegue_->commit(); });
     DBGrid1_->setColumnWidth(0, 150);
 
     auto* colonne = new QVBoxLayout(this);
@@ -381,9 +252,9 @@ QString FenetreReference::titreCompte(const QString& prefixe) const {
 void FenetreReference::DBNavigator1BeforeAction(DBNavigator::Bouton b) {
     if (!delegue_) return;
     if (b == DBNavigator::Cancel)
-        delegue_->abandonne();
+        delegue_->abandon();
     else
-        delegue_->valide();
+        delegue_->commit();
 }
 
 void FenetreReference::DBNavigator1Click(DBNavigator::Bouton b) {
@@ -450,7 +321,7 @@ void FenetreReference::FormClose() {
 }
 
 void FenetreReference::annuleEnCours(Table& t) {
-    if (delegue_) delegue_->abandonne();
+    if (delegue_) delegue_->abandon();
     t.cancelQuietly();
 }
 

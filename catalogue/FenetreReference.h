@@ -15,6 +15,7 @@ class TDBColorGrid;
 class TDataModuleBramVale;
 
 namespace binding {
+class CellDelegate;
 class DataSource;
 class TableModel;
 } // namespace binding
@@ -120,11 +121,10 @@ protected:
 
 private:
     class ModeleReference;
-    class DelegueSaisie;
 
     void DBNavigator1BeforeAction(binding::DBNavigator::Bouton b);
     void DBNavigator1Click(binding::DBNavigator::Bouton b);
-    void creeModele(bool lectureSeule, bool titreTri);
+    ModeleReference* creeModele(bool lectureSeule, bool titreTri);
 
-    DelegueSaisie* delegue_ = nullptr;
+    binding::CellDelegate* delegue_ = nullptr;
 };

@@ -36,23 +36,8 @@ void cadreFixe(QMdiSubWindow* cadre, bool centre) {
 }
 
 template <class Fenetre> void ouvre(TDataModuleBramVale& data, QPointer<Fenetre>& ouverte, bool centre) {
-    if (ouverte) {
-        if (auto* cadre = qobject_cast<QMdiSubWindow*>(ouverte->parentWidget())) {
-            if (QMdiArea* zone = cadre->mdiArea()) zone->setActiveSubWindow(cadre);
-        } else {
-            ouverte->raise();
-            ouverte->activateWindow();
-        }
-        return;
-    }
-    auto* fenetre = new Fenetre(data);
-    ouverte = fenetre;
-    if (shell::Bureau* b = shell::bureau()) {
-        cadreFixe(b->ajouteFenetreFille(fenetre), centre);
-    } else {
-        fenetre->setAttribute(Qt::WA_DeleteOnClose);
-        fenetre->show();
-    }
+    if (QMdiSubWindow* cadre = shell::ouvreUnique(ouverte, [&data] { return new Fenetre(data); }))
+        cadreFixe(cadre, centre);
 }
 
 } // namespace

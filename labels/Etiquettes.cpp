@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <numeric>
 #include <stdexcept>
 
@@ -141,26 +142,22 @@ void verifieCodes(const TexteEtiquette& t, const Options& options, const Grille&
 
 // One label drawn part by part, with a progress step after each.
 void dessine(Planche& p, const TexteEtiquette& t, int& pas, const std::function<void(int)>& progression) {
-    auto avance = [&] {
+    p.ajoute(t, [&] {
         ++pas;
         if (progression) progression(pas);
-    };
-    p.dessineCode(t.code);
-    avance();
-    p.dessineDesignation(t.designation);
-    avance();
-    p.dessineLieuEtPrix(t.lieu, t.prix);
-    avance();
-    p.dessineReferenceEtFamille(t.reference, t.famille);
-    avance();
-    p.dessineRecommandation(t.recommandation);
-    avance();
-    p.avance();
+    });
 }
 
 bool refuse(const QStringList& refus) {
     if (refus.isEmpty()) return false;
     MessageErreur(refus.join(QLatin1Char('\n')));
+    return true;
+}
+
+// A run that cannot start says why.
+bool refuse(const std::optional<QString>& refus) {
+    if (!refus) return false;
+    MessageErreur(*refus);
     return true;
 }
 
@@ -225,27 +222,13 @@ std::optional<QString> verifieCodeBarre(const QString& code, const Options& opti
 }
 
 QString textePrix(store::Table& article, const Options& options, int decimales) {
-    QString champ;
-    switch (options.record.choixImpression) {
-    case 0:
-        champ = QStringLiteral("PRIX_PONDERE");
-        break;
-    case 1:
-        champ = QStringLiteral("PRIX_ACHAT");
-        break;
-    case 2:
-        champ = QStringLiteral("PRIX_STANDARD");
-        break;
-    case 3:
-        champ = QStringLiteral("PRIX_HT");
-        break;
-    case 4:
-        champ = QStringLiteral("prixTTC");
-        break;
-    default:
-        return {};
-    }
-    const store::Field f = article.field(champ);
+    // The article field of each price choice; the choices past them print no price.
+    static const QString champs[] = {QStringLiteral("PRIX_PONDERE"), QStringLiteral("PRIX_ACHAT"),
+                                     QStringLiteral("PRIX_STANDARD"), QStringLiteral("PRIX_HT"),
+                                     QStringLiteral("prixTTC")};
+    const int choix = options.record.choixImpression;
+    if (choix < 0 || choix >= static_cast<int>(std::size(champs))) return {};
+    const store::Field f = article.field(champs[choix]);
     // A price the article does not have (a calculated one the settings leave out) prints no amount
     // rather than a false zero.
     if (f.isNull()) return {};
@@ -267,14 +250,7 @@ report::PagesEtat ImprimeEtiquettes(TDataModuleBramVale& data, const Options& op
                                     int n, const QStringList& codes,
                                     const std::function<void(int)>& progression) {
     shell::ImpressionOccupee occupee;
-    if (const auto m = verifieDepart(colonne, rang)) {
-        MessageErreur(*m);
-        return {};
-    }
-    if (const auto m = verifieNombre(n)) {
-        MessageErreur(*m);
-        return {};
-    }
+    if (refuse(verifieDepart(colonne, rang)) || refuse(verifieNombre(n))) return {};
     const QString recommandation = recommandationCourante(data);
     std::vector<TexteEtiquette> articles;
     try {
@@ -315,10 +291,7 @@ report::PagesEtat ImprimeEtiquettesListe(TDataModuleBramVale& data, const Option
                                          int rang, const std::vector<EntreeListe>& entrees,
                                          const std::function<void(int)>& progression) {
     shell::ImpressionOccupee occupee;
-    if (const auto m = verifieDepart(colonne, rang)) {
-        MessageErreur(*m);
-        return {};
-    }
+    if (refuse(verifieDepart(colonne, rang))) return {};
     struct Travail {
         TexteEtiquette t;
         int nombre;
@@ -386,14 +359,7 @@ report::PagesEtat ImprimeEtiquettesArrivage(TDataModuleBramVale& data, const Opt
                                             int rang, int n, const QString& recommandation,
                                             const std::function<void(int)>& progression) {
     shell::ImpressionOccupee occupee;
-    if (const auto m = verifieDepart(colonne, rang)) {
-        MessageErreur(*m);
-        return {};
-    }
-    if (const auto m = verifieNombre(n)) {
-        MessageErreur(*m);
-        return {};
-    }
+    if (refuse(verifieDepart(colonne, rang)) || refuse(verifieNombre(n))) return {};
     // The article is read once: every label of the run shows the same one.
     TexteEtiquette t;
     try {

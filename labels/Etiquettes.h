@@ -86,7 +86,8 @@ public:
     Planche(const Options& options, Grille grille, int colonne, int rang);
 
     // One whole label in the current cell, then the next cell (a new page after the last).
-    void ajoute(const TexteEtiquette& t);
+    // apresPartie, when given, runs after each of the five parts (for a progress bar).
+    void ajoute(const TexteEtiquette& t, const std::function<void()>& apresPartie = {});
     // The parts of a label, for runs that draw them one by one; then avance().
     void dessineCode(const QString& code);
     void dessineDesignation(const QString& designation);
@@ -105,6 +106,9 @@ public:
 
 private:
     void texte(double x, double y, const QString& s, int style);
+    // A text at y when it fits on one line, otherwise cut in two lines from yPremiere.
+    void texteSurDeuxLignes(double y, double yPremiere, const QString& s, const report::Police& police,
+                            int style);
     void codeBarre(double x, double y, const QString& donnees);
     report::Page& page();
 

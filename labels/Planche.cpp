@@ -183,15 +183,21 @@ void Planche::dessineCode(const QString& code) {
     texte(x + 15, y + 16, code + QLatin1Char(' '), stylePetit_);
 }
 
-void Planche::dessineDesignation(const QString& designation) {
-    const int x = this->x(), y = this->y();
-    if (tientSurUneLigne(designation, policeDesignation())) {
-        texte(x + 7, y + 25, designation, styleDesignation_);
+void Planche::texteSurDeuxLignes(double y, double yPremiere, const QString& s, const report::Police& police,
+                                 int style) {
+    const int x = this->x();
+    if (tientSurUneLigne(s, police)) {
+        texte(x + 7, y, s, style);
         return;
     }
-    const QStringList lignes = coupeEnDeux(designation);
-    texte(x + 7, y + 23, lignes[0], styleDesignation_);
-    texte(x + 7, y + 26, lignes[1], styleDesignation_);
+    const QStringList lignes = coupeEnDeux(s);
+    texte(x + 7, yPremiere, lignes[0], style);
+    texte(x + 7, yPremiere + 3, lignes[1], style);
+}
+
+void Planche::dessineDesignation(const QString& designation) {
+    const int y = this->y();
+    texteSurDeuxLignes(y + 25, y + 23, designation, policeDesignation(), styleDesignation_);
 }
 
 void Planche::dessineLieuEtPrix(const QString& lieu, const QString& prix) {
@@ -218,14 +224,8 @@ void Planche::dessineReferenceEtFamille(const QString& reference, const QString&
 
 void Planche::dessineRecommandation(const QString& recommandation) {
     if (!options_.record.imprimerRecommandation || recommandation.isEmpty()) return;
-    const int x = this->x(), y = this->y();
-    if (tientSurUneLigne(recommandation, policeRecommandation())) {
-        texte(x + 7, y + 43, recommandation, styleRecommandation_);
-        return;
-    }
-    const QStringList lignes = coupeEnDeux(recommandation);
-    texte(x + 7, y + 42, lignes[0], styleRecommandation_);
-    texte(x + 7, y + 45, lignes[1], styleRecommandation_);
+    const int y = this->y();
+    texteSurDeuxLignes(y + 43, y + 42, recommandation, policeRecommandation(), styleRecommandation_);
 }
 
 void Planche::avance() {
@@ -238,12 +238,20 @@ void Planche::avance() {
     nouvellePage_ = true;
 }
 
-void Planche::ajoute(const TexteEtiquette& t) {
+void Planche::ajoute(const TexteEtiquette& t, const std::function<void()>& apresPartie) {
+    const auto partie = [&apresPartie] {
+        if (apresPartie) apresPartie();
+    };
     dessineCode(t.code);
+    partie();
     dessineDesignation(t.designation);
+    partie();
     dessineLieuEtPrix(t.lieu, t.prix);
+    partie();
     dessineReferenceEtFamille(t.reference, t.famille);
+    partie();
     dessineRecommandation(t.recommandation);
+    partie();
     avance();
 }
 

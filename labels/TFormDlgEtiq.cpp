@@ -152,6 +152,55 @@ QWidget* avecFleches(TMaskEditColor* edit, int min, int max) {
     return bloc;
 }
 
+TDBColorGrid* grilleChoix(QWidget* parent, binding::TableModel* modele, int largeur0, int largeur1,
+                          QSize minimum) {
+    auto* grille = new TDBColorGrid(parent);
+    grille->setObjectName(QStringLiteral("DBColorGrid1"));
+    grille->setTableModel(modele);
+    grille->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grille->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grille->verticalHeader()->hide();
+    grille->horizontalHeader()->setStretchLastSection(true);
+    grille->horizontalHeader()->setHighlightSections(false);
+    grille->setColumnWidth(0, largeur0);
+    grille->setColumnWidth(1, largeur1);
+    grille->setMinimumSize(minimum);
+    return grille;
+}
+
+TMaskEditColor* editDepart(QWidget* parent, Qt::Orientation sens) {
+    const bool horizontal = sens == Qt::Horizontal;
+    auto* edit = new TMaskEditColor(parent);
+    edit->setObjectName(horizontal ? QStringLiteral("MaskEditColorEtiqHoriz")
+                                   : QStringLiteral("MaskEditColorEtiqVert"));
+    indice(edit, horizontal ? QStringLiteral("Départ de l'impression à l'horizontale.")
+                            : QStringLiteral("Départ de l'impression à la verticale."));
+    edit->setText(QStringLiteral("1"));
+    return edit;
+}
+
+QProgressBar* barreProgression(QWidget* parent) {
+    auto* barre = new QProgressBar(parent);
+    barre->setObjectName(QStringLiteral("ProgressBar1"));
+    QSizePolicy garde = barre->sizePolicy();
+    garde.setRetainSizeWhenHidden(true);
+    barre->setSizePolicy(garde);
+    return barre;
+}
+
+PendantImpression::PendantImpression(QPushButton* bouton, QProgressBar* barre, int maximum)
+    : bouton_(bouton), barre_(barre) {
+    barre_->setRange(0, std::max(maximum, 1));
+    barre_->setValue(0);
+    barre_->show();
+    if (bouton_) bouton_->hide();
+}
+
+PendantImpression::~PendantImpression() {
+    barre_->hide();
+    if (bouton_) bouton_->show();
+}
+
 } // namespace etiquettes::controles
 
 using etiquettes::controles::avecFleches;
@@ -164,34 +213,6 @@ const QString kCode = QStringLiteral("CODE_ARTICLE");
 QPointer<TFormDlgEtiq>& dialogueOuvert() {
     static QPointer<TFormDlgEtiq> d;
     return d;
-}
-
-// The print button is hidden and the progress bar shown for the length of a run, whatever way
-// it ends.
-class PendantImpression {
-public:
-    PendantImpression(QPushButton* bouton, QProgressBar* barre, int maximum) : bouton_(bouton), barre_(barre) {
-        barre_->setRange(0, std::max(maximum, 1));
-        barre_->setValue(0);
-        barre_->show();
-        bouton_->hide();
-    }
-    ~PendantImpression() {
-        barre_->hide();
-        bouton_->show();
-    }
-    PendantImpression(const PendantImpression&) = delete;
-    PendantImpression& operator=(const PendantImpression&) = delete;
-
-private:
-    QPushButton* bouton_;
-    QProgressBar* barre_;
-};
-
-QLabel* libelle(const QString& texte, QWidget* compagnon, QWidget* parent) {
-    auto* l = new QLabel(texte, parent);
-    l->setBuddy(compagnon);
-    return l;
 }
 
 } // namespace
@@ -250,17 +271,7 @@ void TFormDlgEtiq::creeControles() {
                                      {QStringLiteral("REFERENCE"), QStringLiteral("Référence"), true, false}},
         this);
     ModeleArticles_->setReadOnly(true);
-    DBColorGrid1_ = new TDBColorGrid(this);
-    DBColorGrid1_->setObjectName(QStringLiteral("DBColorGrid1"));
-    DBColorGrid1_->setTableModel(ModeleArticles_);
-    DBColorGrid1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBColorGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBColorGrid1_->verticalHeader()->hide();
-    DBColorGrid1_->horizontalHeader()->setStretchLastSection(true);
-    DBColorGrid1_->horizontalHeader()->setHighlightSections(false);
-    DBColorGrid1_->setColumnWidth(0, 150);
-    DBColorGrid1_->setColumnWidth(1, 280);
-    DBColorGrid1_->setMinimumSize(600, 330);
+    DBColorGrid1_ = etiquettes::controles::grilleChoix(this, ModeleArticles_, 150, 280, QSize(600, 330));
     selection_ = new etiquettes::controles::OrdreSelection(DBColorGrid1_);
 
     DBNavigatorArticle_ = new DBNavigator(this);
@@ -283,14 +294,8 @@ void TFormDlgEtiq::creeControles() {
     MaskEditColorQteEtiq_->setObjectName(QStringLiteral("MaskEditColorQteEtiq"));
     indice(MaskEditColorQteEtiq_, QStringLiteral("Nombre d'étiquettes"));
     MaskEditColorQteEtiq_->setText(QStringLiteral("1"));
-    MaskEditColorEtiqHoriz_ = new TMaskEditColor(this);
-    MaskEditColorEtiqHoriz_->setObjectName(QStringLiteral("MaskEditColorEtiqHoriz"));
-    indice(MaskEditColorEtiqHoriz_, QStringLiteral("Départ de l'impression à l'horizontale."));
-    MaskEditColorEtiqHoriz_->setText(QStringLiteral("1"));
-    MaskEditColorEtiqVert_ = new TMaskEditColor(this);
-    MaskEditColorEtiqVert_->setObjectName(QStringLiteral("MaskEditColorEtiqVert"));
-    indice(MaskEditColorEtiqVert_, QStringLiteral("Départ de l'impression à la verticale."));
-    MaskEditColorEtiqVert_->setText(QStringLiteral("1"));
+    MaskEditColorEtiqHoriz_ = etiquettes::controles::editDepart(this, Qt::Horizontal);
+    MaskEditColorEtiqVert_ = etiquettes::controles::editDepart(this, Qt::Vertical);
 
     DBEditColorRecommandation_ = new TDBEditColor(this);
     DBEditColorRecommandation_->setObjectName(QStringLiteral("DBEditColorRecommandation"));
@@ -305,11 +310,7 @@ void TFormDlgEtiq::creeControles() {
     DBNavigatorChoixRecom_->setDataSource(DataSourceRecom_);
     DBNavigatorChoixRecom_->setBoutonsVisibles({DBNavigator::Prior, DBNavigator::Next});
 
-    ProgressBar1_ = new QProgressBar(this);
-    ProgressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-    QSizePolicy garde = ProgressBar1_->sizePolicy();
-    garde.setRetainSizeWhenHidden(true);
-    ProgressBar1_->setSizePolicy(garde);
+    ProgressBar1_ = etiquettes::controles::barreProgression(this);
 
     BitBtnImprime_ = bouton(this, "BitBtnImprime", QStringLiteral("&Imprimer"), QStyle::SP_DialogApplyButton);
     indice(BitBtnImprime_, QStringLiteral("Impression des étiquettes."));
@@ -331,9 +332,7 @@ void TFormDlgEtiq::creeControles() {
     connect(BitBtnOptions_, &QPushButton::clicked, this, &TFormDlgEtiq::BitBtnOptionsClick);
     connect(BitBtnAide_, &QPushButton::clicked, this, &TFormDlgEtiq::BitBtnAideClick);
     connect(BitBtnAnnuler_, &QPushButton::clicked, this, &TFormDlgEtiq::BitBtnAnnulerClick);
-    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    echap->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(echap, &QShortcut::activated, this, &TFormDlgEtiq::BitBtnAnnulerClick);
+    connect(toucheEchap(this), &QShortcut::activated, this, &TFormDlgEtiq::BitBtnAnnulerClick);
 
     // Layout: the search and the grid on the left, the numbers and the buttons on the right, the
     // recommendation and the progress of a print below.
@@ -517,7 +516,7 @@ void TFormDlgEtiq::BitBtnImprimeClick() {
 
     // The run checks the barcodes before it draws anything and says what cannot be printed.
     shell::ImpressionOccupee occupee;
-    PendantImpression pendant(BitBtnImprime_, ProgressBar1_, 5 * *n * static_cast<int>(codes.size()));
+    etiquettes::controles::PendantImpression pendant(BitBtnImprime_, ProgressBar1_, 5 * *n * static_cast<int>(codes.size()));
     const report::PagesEtat pages = etiquettes::ImprimeEtiquettes(
         data_, *colonne, *rang, *n, codes, [this](int k) { ProgressBar1_->setValue(k); });
     etiquettes::imprime(pages, this, data_.dossierDonnees());

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,31 @@ private:
 QWidget* avecFleches(TMaskEditColor* edit, int min, int max);
 // The number the edit holds; nullopt when it holds none.
 std::optional<int> nombreSaisi(const QLineEdit* edit);
+
+// The grid of the rows to print: "DBColorGrid1", several rows selectable, nothing editable, the
+// first two columns at these widths.
+TDBColorGrid* grilleChoix(QWidget* parent, binding::TableModel* modele, int largeur0, int largeur1,
+                          QSize minimum);
+
+// The edit of the label the print starts on, across the sheet or down it, at 1.
+TMaskEditColor* editDepart(QWidget* parent, Qt::Orientation sens);
+
+// The progress of a print, "ProgressBar1": it keeps its place in the window while hidden.
+QProgressBar* barreProgression(QWidget* parent);
+
+// The progress bar shown, and the print button hidden when there is one, for the length of a run,
+// whatever way it ends.
+class PendantImpression {
+public:
+    PendantImpression(QPushButton* bouton, QProgressBar* barre, int maximum);
+    ~PendantImpression();
+    PendantImpression(const PendantImpression&) = delete;
+    PendantImpression& operator=(const PendantImpression&) = delete;
+
+private:
+    QPushButton* bouton_;
+    QProgressBar* barre_;
+};
 
 } // namespace etiquettes::controles
 

@@ -40,12 +40,6 @@ const QString kArticle = QStringLiteral("ARTICLE");
 const QString kQteEtiq = QStringLiteral("QteEtiq");
 const QString kReCom = QStringLiteral("ReCom");
 
-QLabel* libelle(const QString& texte, QWidget* compagnon, QWidget* parent) {
-    auto* l = new QLabel(texte, parent);
-    l->setBuddy(compagnon);
-    return l;
-}
-
 } // namespace
 
 TFormListEtiq::TFormListEtiq(TDataModuleBramVale& donnees, QWidget* parent)
@@ -82,17 +76,7 @@ void TFormListEtiq::creeControles() {
                                      {kReCom, QStringLiteral("Recommandation"), true, false}},
         this);
     ModeleListe_->setReadOnly(true);
-    DBColorGrid1_ = new TDBColorGrid(this);
-    DBColorGrid1_->setObjectName(QStringLiteral("DBColorGrid1"));
-    DBColorGrid1_->setTableModel(ModeleListe_);
-    DBColorGrid1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBColorGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBColorGrid1_->verticalHeader()->hide();
-    DBColorGrid1_->horizontalHeader()->setStretchLastSection(true);
-    DBColorGrid1_->horizontalHeader()->setHighlightSections(false);
-    DBColorGrid1_->setColumnWidth(0, 160);
-    DBColorGrid1_->setColumnWidth(1, 80);
-    DBColorGrid1_->setMinimumSize(560, 320);
+    DBColorGrid1_ = etiquettes::controles::grilleChoix(this, ModeleListe_, 160, 80, QSize(560, 320));
     selection_ = new etiquettes::controles::OrdreSelection(DBColorGrid1_);
     connect(selection_, &etiquettes::controles::OrdreSelection::changee, this, &TFormListEtiq::Compte);
     connect(ModeleListe_, &QAbstractItemModel::modelReset, this, &TFormListEtiq::majEffacer);
@@ -107,14 +91,8 @@ void TFormListEtiq::creeControles() {
     // Moving by the navigator lets the chosen entries go.
     connect(DBNavigator1_, &DBNavigator::clicked, this, &TFormListEtiq::Efface);
 
-    MaskEditColorEtiqHoriz_ = new TMaskEditColor(this);
-    MaskEditColorEtiqHoriz_->setObjectName(QStringLiteral("MaskEditColorEtiqHoriz"));
-    indice(MaskEditColorEtiqHoriz_, QStringLiteral("Départ de l'impression à l'horizontale."));
-    MaskEditColorEtiqHoriz_->setText(QStringLiteral("1"));
-    MaskEditColorEtiqVert_ = new TMaskEditColor(this);
-    MaskEditColorEtiqVert_->setObjectName(QStringLiteral("MaskEditColorEtiqVert"));
-    indice(MaskEditColorEtiqVert_, QStringLiteral("Départ de l'impression à la verticale."));
-    MaskEditColorEtiqVert_->setText(QStringLiteral("1"));
+    MaskEditColorEtiqHoriz_ = etiquettes::controles::editDepart(this, Qt::Horizontal);
+    MaskEditColorEtiqVert_ = etiquettes::controles::editDepart(this, Qt::Vertical);
     connect(MaskEditColorEtiqHoriz_, &QLineEdit::textChanged, this, &TFormListEtiq::Compte);
     connect(MaskEditColorEtiqVert_, &QLineEdit::textChanged, this, &TFormListEtiq::Compte);
 
@@ -130,11 +108,7 @@ void TFormListEtiq::creeControles() {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    ProgressBar1_ = new QProgressBar(this);
-    ProgressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-    QSizePolicy garde = ProgressBar1_->sizePolicy();
-    garde.setRetainSizeWhenHidden(true);
-    ProgressBar1_->setSizePolicy(garde);
+    ProgressBar1_ = etiquettes::controles::barreProgression(this);
     ProgressBar1_->hide();
 
     BitBtnImprime_ = bouton(this, "BitBtnImprime", QStringLiteral("&Imprimer"), QStyle::SP_DialogApplyButton);
@@ -148,9 +122,7 @@ void TFormListEtiq::creeControles() {
     connect(BitBtnSup_, &QPushButton::clicked, this, &TFormListEtiq::BitBtnSupClick);
     connect(BitBtnAide_, &QPushButton::clicked, this, &TFormListEtiq::BitBtnAideClick);
     connect(BitBtnFermer_, &QPushButton::clicked, this, &TFormListEtiq::BitBtnFermerClick);
-    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    echap->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(echap, &QShortcut::activated, this, &TFormListEtiq::BitBtnFermerClick);
+    connect(toucheEchap(this), &QShortcut::activated, this, &TFormListEtiq::BitBtnFermerClick);
 
     // The list on the left, the start of the sheet, the counts and the buttons on the right.
     auto* gauche = new QVBoxLayout;
@@ -273,13 +245,10 @@ void TFormListEtiq::BitBtnImprimeClick() {
     bool imprime = false;
     {
         shell::ImpressionOccupee occupee;
-        ProgressBar1_->setRange(0, std::max(5 * total, 1));
-        ProgressBar1_->setValue(0);
-        ProgressBar1_->show();
+        etiquettes::controles::PendantImpression pendant(nullptr, ProgressBar1_, 5 * total);
         const report::PagesEtat pages = etiquettes::ImprimeEtiquettesListe(
             data_, *colonne, *rang, entrees, [this](int k) { ProgressBar1_->setValue(k); });
         imprime = etiquettes::imprime(pages, this, data_.dossierDonnees());
-        ProgressBar1_->hide();
     }
     // What did not print stays in the list.
     if (!imprime) return;

@@ -47,12 +47,6 @@ QSpinBox* spin(QWidget* parent, const char* nom, int min, int max) {
     return s;
 }
 
-QLabel* libelle(const QString& texte, QWidget* compagnon, QWidget* parent) {
-    auto* l = new QLabel(texte, parent);
-    l->setBuddy(compagnon);
-    return l;
-}
-
 } // namespace
 
 TFormOptionsEtiq::TFormOptionsEtiq(TDataModuleBramVale& donnees, QWidget* parent)
@@ -159,9 +153,7 @@ void TFormOptionsEtiq::creeControles() {
     connect(BitBtnOui_, &QPushButton::clicked, this, &TFormOptionsEtiq::BitBtnOuiClick);
     connect(BitBtnAide_, &QPushButton::clicked, this, &TFormOptionsEtiq::BitBtnAideClick);
     connect(BitBtnFermer_, &QPushButton::clicked, this, &TFormOptionsEtiq::BitBtnFermerClick);
-    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    echap->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(echap, &QShortcut::activated, this, &TFormOptionsEtiq::BitBtnFermerClick);
+    connect(toucheEchap(this), &QShortcut::activated, this, &TFormOptionsEtiq::BitBtnFermerClick);
 
     auto* rangHaut = new QHBoxLayout;
     rangHaut->addWidget(decalage);

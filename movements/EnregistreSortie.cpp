@@ -6,8 +6,6 @@
 #include "core/shell/EtatProgramme.h"
 #include "movements/TFormSortie.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 
 void enregistreSortie(TDataModuleBramVale& data) {
@@ -16,22 +14,6 @@ void enregistreSortie(TDataModuleBramVale& data) {
         if (shell::etat().droits.refuse(users::Droit::AdSortieArt)) return;
         // At most one exit window: a second command brings it forward.
         static QPointer<TFormSortie> ouverte;
-        if (ouverte) {
-            if (auto* cadre = qobject_cast<QMdiSubWindow*>(ouverte->parentWidget())) {
-                if (QMdiArea* zone = cadre->mdiArea()) zone->setActiveSubWindow(cadre);
-            } else {
-                ouverte->raise();
-                ouverte->activateWindow();
-            }
-            return;
-        }
-        auto* fenetre = new TFormSortie(data);
-        ouverte = fenetre;
-        if (shell::Bureau* b = shell::bureau()) {
-            b->ajouteFenetreFille(fenetre);
-        } else {
-            fenetre->setAttribute(Qt::WA_DeleteOnClose);
-            fenetre->show();
-        }
+        shell::ouvreUnique(ouverte, [&data] { return new TFormSortie(data); });
     });
 }

@@ -823,13 +823,18 @@ void TFormArrivage::apresMouvement(std::optional<Table::Bookmark> ligne) {
         vueFournisseur(fournisseur_);
     }
     // Back on the line received when it is still waiting.
+    revientSur(ligne);
+    BitBtnOui_->setEnabled(data_.Arrivage);
+}
+
+void TFormArrivage::revientSur(std::optional<Table::Bookmark> ligne) {
+    Table& c = data_.TableEnCours;
     try {
         if (ligne && c.bookmarkValid(*ligne)) c.gotoBookmark(*ligne);
     } catch (const StoreError&) {
     }
     majBoutons();
     majLigne();
-    BitBtnOui_->setEnabled(data_.Arrivage);
 }
 
 // ---- Deleting and previewing -----------------------------------------------------------------------
@@ -879,12 +884,7 @@ void TFormArrivage::BitBtnVoirImpClick() {
     if (etat->charge(kModele)) report::voir(*etat, this);
     // The report walked the lines: back to the view of sent lines and to the line.
     vueFournisseur(fournisseur_);
-    try {
-        if (ligne && c.bookmarkValid(*ligne)) c.gotoBookmark(*ligne);
-    } catch (const StoreError&) {
-    }
-    majBoutons();
-    majLigne();
+    revientSur(ligne);
 }
 
 void TFormArrivage::BitBtnAideClick() {

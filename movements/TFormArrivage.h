@@ -101,6 +101,8 @@ private:
     void selectionneFournisseur(const QString& fournisseur);
     // After a reception or a deletion: the view again, the list when a supplier has no line left.
     void apresMouvement(std::optional<store::Table::Bookmark> ligne);
+    // Back on that line when the view still holds it; the buttons and the line's fields follow.
+    void revientSur(std::optional<store::Table::Bookmark> ligne);
     // The reference search on a text: as an article code first when exact, then as a reference.
     void chercheReference(const QString& texte, bool codeExact);
     void montreChoixEtiquettes(int choix);

@@ -23,7 +23,6 @@ namespace {
 
 const QString kChampArticle = QStringLiteral("Article");
 const QString kChampImputation = QStringLiteral("Imputation");
-const QString kCodeArticle = QStringLiteral("CODE_ARTICLE");
 
 } // namespace
 
@@ -101,20 +100,6 @@ bool TFormNewEntree::EnregistreSaisie() {
     return true;
 }
 
-void TFormNewEntree::FormActivate() {
-    Table& paire = data_.TableArtImput;
-    if (paire.state() == Table::State::Insert && DataSourceArtImput_->table() == &paire &&
-        !codePreset_.isEmpty()) {
-        try {
-            if (data_.TableArticle.locate(kCodeArticle, {codePreset_}))
-                DataSourceArtImput_->setFieldValue(kChampArticle, codePreset_);
-        } catch (const StoreError& e) {
-            MessageErreur(e.message());
-        }
-    }
-    DBLookupComboBoxColorArt_->setFocus();
-}
-
 bool TFormNewEntree::eventFilter(QObject* objet, QEvent* e) {
     // Del in the imputation list drops the imputation only: the pair also holds the article.
     if (objet == DBLookupComboBoxColor1_ && e->type() == QEvent::KeyPress &&
@@ -130,9 +115,6 @@ bool TFormNewEntree::eventFilter(QObject* objet, QEvent* e) {
 }
 
 void ouvreNouvelleEntree(TDataModuleBramVale& donnees, QWidget* parent) {
-    const QString code = donnees.CodeCourant();
-    donnees.SupprimeTousLiens();
-    donnees.VueArticleSimple();
-    TFormNewEntree dialogue(donnees, code, parent);
+    TFormNewEntree dialogue(donnees, libereArticles(donnees), parent);
     dialogue.exec();
 }

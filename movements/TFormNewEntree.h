@@ -16,13 +16,12 @@ protected:
     void NouvelleSaisie() override;
     void AnnuleSaisie() override;
     bool EnregistreSaisie() override;
-    void FormActivate() override;
     bool eventFilter(QObject* objet, QEvent* e) override;
 
 private:
     TEditColor* EditPrixAchat_;
 };
 
-// Opens the dialog on the current article, modally, as the new-order dialog opens: every link,
-// filter, range and index choice of the article table is taken down first.
+// Opens the dialog on the current article, modally, the article table freed first as for the
+// new-order dialog.
 void ouvreNouvelleEntree(TDataModuleBramVale& donnees, QWidget* parent);

@@ -6,8 +6,6 @@
 #include "orders/TFormCmdEnCours.h"
 #include "orders/TFormNewCmd.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace {
@@ -22,23 +20,7 @@ QPointer<TFormCmdEnCours>& ouverte() {
 
 void enregistreCommandes(TDataModuleBramVale& data) {
     shell::commandes().enregistre(shell::Commande::GestionCommandes, [&data] {
-        if (TFormCmdEnCours* f = ouverte()) {
-            if (auto* cadre = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-                if (QMdiArea* zone = cadre->mdiArea()) zone->setActiveSubWindow(cadre);
-            } else {
-                f->raise();
-                f->activateWindow();
-            }
-            return;
-        }
-        auto* fenetre = new TFormCmdEnCours(data);
-        ouverte() = fenetre;
-        if (shell::Bureau* b = shell::bureau()) {
-            b->ajouteFenetreFille(fenetre);
-        } else {
-            fenetre->setAttribute(Qt::WA_DeleteOnClose);
-            fenetre->show();
-        }
+        shell::ouvreUnique(ouverte(), [&data] { return new TFormCmdEnCours(data); });
     });
     TFormNewCmd::CommandesModifiees = [] {
         if (TFormCmdEnCours* f = ouverte()) f->CommandesModifiees();

@@ -6,8 +6,6 @@
 #include "orders/TFormOptQteCmd.h"
 #include "orders/TPagesDlg.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 
 void enregistreOptionsCommande(TDataModuleBramVale& data) {
@@ -15,27 +13,8 @@ void enregistreOptionsCommande(TDataModuleBramVale& data) {
     // One letterhead window: the orders window's "Options" brings the open one forward.
     shell::commandes().enregistre(Commande::CiviliteLogo, [&data] {
         static QPointer<TPagesDlg> ouverte;
-        if (ouverte) {
-            if (auto* cadre = qobject_cast<QMdiSubWindow*>(ouverte->parentWidget())) {
-                if (QMdiArea* zone = cadre->mdiArea()) zone->setActiveSubWindow(cadre);
-            } else {
-                ouverte->raise();
-                ouverte->activateWindow();
-            }
-            return;
-        }
-        auto* fenetre = new TPagesDlg(data);
-        ouverte = fenetre;
-        if (shell::Bureau* b = shell::bureau()) {
-            b->ajouteFenetreFille(fenetre);
-        } else {
-            fenetre->setAttribute(Qt::WA_DeleteOnClose);
-            fenetre->show();
-        }
+        shell::ouvreUnique(ouverte, [&data] { return new TPagesDlg(data); });
     });
-    shell::commandes().enregistre(Commande::CalculAlerte, [&data] {
-        TFormOptQteCmd dialogue(data, shell::bureau() ? shell::bureau()->cadre() : nullptr);
-        if (shell::bureau()) shell::bureau()->echelle(&dialogue);
-        dialogue.exec();
-    });
+    shell::commandes().enregistre(Commande::CalculAlerte,
+                                  [&data] { shell::executeDialogue<TFormOptQteCmd>(data); });
 }

@@ -374,12 +374,14 @@ void TFormNewCmd::DBLookupComboBoxColorArtCloseUp() {
 }
 
 void TFormNewCmd::FormActivate() {
-    Table& ligne = data_.TableEnCours;
-    if (ligne.state() == Table::State::Insert && DataSourceEnCours_->table() == &ligne &&
-        !codePreset_.isEmpty()) {
+    // The opener's article goes into the pending record the article list writes into: the order
+    // line here, the article-imputation pair in the new-entry dialog.
+    binding::DataSource* source = DBLookupComboBoxColorArt_->dataSource();
+    const Table* enAttente = source ? source->table() : nullptr;
+    if (enAttente && enAttente->state() == Table::State::Insert && !codePreset_.isEmpty()) {
         try {
             if (data_.TableArticle.locate(kCodeArticle, {codePreset_}))
-                DataSourceEnCours_->setFieldValue(kChampArticle, codePreset_);
+                source->setFieldValue(kChampArticle, codePreset_);
         } catch (const StoreError& e) {
             MessageErreur(e.message());
         }
@@ -465,10 +467,14 @@ void TFormNewCmd::done(int r) {
 
 // ---- Opening --------------------------------------------------------------------------------
 
-void ouvreNouvelleCommande(TDataModuleBramVale& donnees, QWidget* parent) {
+QString libereArticles(TDataModuleBramVale& donnees) {
     const QString code = donnees.CodeCourant();
     donnees.SupprimeTousLiens();
     donnees.VueArticleSimple();
-    TFormNewCmd dialogue(donnees, code, parent);
+    return code;
+}
+
+void ouvreNouvelleCommande(TDataModuleBramVale& donnees, QWidget* parent) {
+    TFormNewCmd dialogue(donnees, libereArticles(donnees), parent);
     dialogue.exec();
 }

@@ -124,6 +124,10 @@ private:
     bool contenuImputation_ = true;
 };
 
-// Opens the dialog on the current article, modally: the article table is first freed of every
-// link, filter, range and index choice, so that the list shows every article in code order.
+// Frees the article table of every link, filter, range and index choice, so that the list of a
+// dialog shows every article in code order. Returns the code of the article it was on, which the
+// dialog opens on.
+QString libereArticles(TDataModuleBramVale& donnees);
+
+// Opens the dialog on the current article, modally, the article table freed first.
 void ouvreNouvelleCommande(TDataModuleBramVale& donnees, QWidget* parent);

@@ -4,8 +4,7 @@
 #include "core/appearance/TEditColor.h"
 #include "core/appearance/TMemoEditColor.h"
 #include "core/binding/DataSource.h"
-#include "core/binding/FieldText.h"
-#include "core/binding/TableModel.h"
+#include "core/binding/EditableGrid.h"
 #include "core/data/TDataModuleBramVale.h"
 #include "core/images/LectureImage.h"
 #include "core/settings/BramvaleOptions.h"
@@ -28,10 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,133 +63,6 @@ QLabel* legende(QWidget* parent, const QString& texte, QWidget* pour) {
 
 } // namespace
 
-// The order types: the handle's view, plus one row at the end for the type being inserted,
-// which the plain model leaves out until it is posted.
-class TPagesDlg::ModeleTypes final : public binding::TableModel {
-public:
-    ModeleTypes(Table& t, QObject* parent)
-        : TableModel(t, std::vector<binding::Column>{{kChoixTexte, QStringLiteral("Type de commande")}},
-                     parent) {
-        insertion_ = enInsertion();
-        std::weak_ptr<bool> vivant = vivant_;
-        observateur_ = t.addObserver([this, vivant](Table::Event e) {
-            if (auto v = vivant.lock(); v && *v) suitTable(e);
-        });
-    }
-    ~ModeleTypes() override {
-        *vivant_ = false;
-        table().removeObserver(observateur_);
-    }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : TableModel::rowCount() + (insertion_ ? 1 : 0);
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!estLigneInsertion(index) || (role != Qt::DisplayRole && role != Qt::EditRole))
-            return TableModel::data(index, role);
-        const int fi = indiceChamp();
-        if (fi < 0 || table().state() != Table::State::Insert) return {};
-        const store::FieldDef& def = table().definition().fields[static_cast<size_t>(fi)];
-        const QVariant& v = table().valueAt(fi);
-        return role == Qt::EditRole ? QVariant(binding::editText(def, v)) : QVariant(displayText(def, v));
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-        if (!estLigneInsertion(index)) {
-            // A cell left as it was starts no edit of the record.
-            if (value.toString() == data(index, Qt::EditRole).toString()) return true;
-            return TableModel::setData(index, value, role);
-        }
-        const int fi = indiceChamp();
-        if (fi < 0 || table().state() != Table::State::Insert) return false;
-        try {
-            table().field(fi).setValue(
-                binding::typedValue(table().definition().fields[static_cast<size_t>(fi)], value));
-        } catch (const StoreError& e) {
-            MessageErreur(e.message());
-            return false;
-        }
-        return true;
-    }
-
-private:
-    bool enInsertion() const { return table().isOpen() && table().state() == Table::State::Insert; }
-    bool estLigneInsertion(const QModelIndex& index) const {
-        return insertion_ && index.isValid() && index.row() == TableModel::rowCount();
-    }
-    int indiceChamp() const { return table().definition().fieldIndex(kChoixTexte); }
-
-    // After the plain model has followed the same event: the extra row comes and goes with the
-    // insert state.
-    void suitTable(Table::Event e) {
-        const bool insertion = enInsertion();
-        const int ligne = TableModel::rowCount();
-        if (insertion != insertion_) {
-            if (insertion) {
-                beginInsertRows(QModelIndex(), ligne, ligne);
-                insertion_ = true;
-                endInsertRows();
-            } else {
-                beginRemoveRows(QModelIndex(), ligne, ligne);
-                insertion_ = false;
-                endRemoveRows();
-            }
-            return;
-        }
-        if (insertion && e == Table::Event::RecordChanged) emit dataChanged(index(ligne, 0), index(ligne, 0));
-    }
-
-    bool insertion_ = false;
-    int observateur_ = 0;
-    std::shared_ptr<bool> vivant_ = std::make_shared<bool>(true);
-};
-
-// The cell editor: no longer than the field, painted as every coloured grid paints its rows. The
-// editor open may be written into the record or dropped from outside (the navigator takes no
-// focus from it).
-class TPagesDlg::DelegueTypes final : public QStyledItemDelegate {
-public:
-    DelegueTypes(QAbstractItemDelegate* peinture, int longueur, QObject* parent)
-        : QStyledItemDelegate(parent), peinture_(peinture), longueur_(longueur) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        peinture_->paint(painter, option, index);
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* edit = new QLineEdit(parent);
-        edit->setObjectName(QStringLiteral("EditeurCellule"));
-        edit->setFrame(false);
-        if (longueur_ > 0) edit->setMaxLength(longueur_);
-        editeur_ = edit;
-        return edit;
-    }
-
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
-        if (editor == editeur_) editeur_ = nullptr;
-        QStyledItemDelegate::destroyEditor(editor, index);
-    }
-
-    bool editeurOuvert() const { return editeur_ != nullptr; }
-    void valide() {
-        if (QWidget* e = editeur_) {
-            emit commitData(e);
-            emit closeEditor(e, QAbstractItemDelegate::NoHint);
-        }
-    }
-    void abandonne() {
-        if (QWidget* e = editeur_) emit closeEditor(e, QAbstractItemDelegate::RevertModelCache);
-    }
-
-private:
-    QAbstractItemDelegate* peinture_;
-    int longueur_;
-    mutable QPointer<QWidget> editeur_;
-};
-
 // ---- Construction ----------------------------------------------------------------------------
 
 TPagesDlg::TPagesDlg(TDataModuleBramVale& donnees, QWidget* parent)
@@ -222,8 +92,7 @@ TPagesDlg::TPagesDlg(TDataModuleBramVale& donnees, QWidget* parent)
 
     // Esc empties the logo, as "Supprimer" does, while the logo page is the one shown: on the
     // other pages a stray Esc must not take away a logo the user does not see.
-    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    echap->setContext(Qt::WidgetWithChildrenShortcut);
+    QShortcut* echap = toucheEchap(this);
     echap->setEnabled(false);
     connect(echap, &QShortcut::activated, this, &TPagesDlg::BitBtnSupprimerClick);
     connect(PageControl_, &QTabWidget::currentChanged, this,
@@ -376,22 +245,22 @@ QWidget* TPagesDlg::creePageTypes() {
         }
     }
     DataSourceCmdType_ = new binding::DataSource(&t, this);
-    modeleTypes_ = new ModeleTypes(t, this);
+    // The order types, and a last row for the type being inserted.
+    modeleTypes_ = new binding::InsertRowModel(
+        t, std::vector<binding::Column>{{kChoixTexte, QStringLiteral("Type de commande")}}, this);
     DBGridCmdType_ = new TDBColorGrid(page);
     DBGridCmdType_->setObjectName(QStringLiteral("DBGridCmdType"));
     DBGridCmdType_->setTableModel(modeleTypes_);
     DBGridCmdType_->verticalHeader()->hide();
     DBGridCmdType_->horizontalHeader()->setStretchLastSection(true);
-    const store::FieldDef* champ = t.definition().field(kChoixTexte);
-    delegueTypes_ =
-        new DelegueTypes(DBGridCmdType_->itemDelegate(), champ ? champ->textWidth() : 0, DBGridCmdType_);
+    delegueTypes_ = new binding::CellDelegate(DBGridCmdType_->itemDelegate(), *modeleTypes_, DBGridCmdType_);
     DBGridCmdType_->setItemDelegate(delegueTypes_);
     // Each type is written as soon as its cell is left with a change.
     connect(delegueTypes_, &QAbstractItemDelegate::commitData, this,
             [this] { QTimer::singleShot(0, this, &TPagesDlg::valideTypeSaisi); });
     // A post asked from outside the grid takes what the open cell editor holds.
     connect(DataSourceCmdType_, &binding::DataSource::updateRecordRequested, this,
-            [this] { delegueTypes_->valide(); });
+            [this] { delegueTypes_->commit(); });
 
     DBNavigatorCmdType_ = new DBNavigator(page);
     DBNavigatorCmdType_->setObjectName(QStringLiteral("DBNavigatorCmdType"));
@@ -399,9 +268,9 @@ QWidget* TPagesDlg::creePageTypes() {
     DBNavigatorCmdType_->setConfirmationSuppression(QStringLiteral("Supprimer l'enregistrement ?"));
     DBNavigatorCmdType_->avant = [this](DBNavigator::Bouton b) {
         if (b == DBNavigator::Cancel)
-            delegueTypes_->abandonne();
+            delegueTypes_->abandon();
         else
-            delegueTypes_->valide();
+            delegueTypes_->commit();
     };
     connect(DBNavigatorCmdType_, &DBNavigator::clicked, this, [this](DBNavigator::Bouton b) {
         // The grid is where the types are typed: the cell to type in gets the editor.
@@ -610,7 +479,7 @@ void TPagesDlg::BitBtnSupprimerClick() {
 // ---- Order types -----------------------------------------------------------------------------
 
 void TPagesDlg::valideTypeSaisi() {
-    if (delegueTypes_->editeurOuvert() || !DataSourceCmdType_->isEditing()) return;
+    if (delegueTypes_->editorOpen() || !DataSourceCmdType_->isEditing()) return;
     // A refusal has said why and keeps the row being typed.
     DataSourceCmdType_->post();
 }
@@ -660,7 +529,7 @@ void TPagesDlg::BitBtnAideClick() {
 
 void TPagesDlg::closeEvent(QCloseEvent* e) {
     // An order type whose post was refused is dropped with the window.
-    delegueTypes_->abandonne();
+    delegueTypes_->abandon();
     if (data_.TableCmdType.isEditing()) data_.TableCmdType.cancelQuietly();
     e->accept();
 }

@@ -18,8 +18,9 @@ class TDBColorGrid;
 class TEditColor;
 class TMemoEditColor;
 namespace binding {
+class CellDelegate;
 class DataSource;
-class TableModel;
+class InsertRowModel;
 } // namespace binding
 
 // The letterhead of orders and invoices: the company block, the person placing the orders, the
@@ -53,9 +54,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    class ModeleTypes;
-    class DelegueTypes;
-
     QWidget* creePageCivilite();
     QWidget* creePageEmetteur();
     QWidget* creePageTextes();
@@ -102,8 +100,8 @@ private:
     QCheckBox* CheckBoxFin_ = nullptr;
     QCheckBox* CheckBoxPrix_ = nullptr;
     binding::DataSource* DataSourceCmdType_ = nullptr;
-    ModeleTypes* modeleTypes_ = nullptr;
-    DelegueTypes* delegueTypes_ = nullptr;
+    binding::InsertRowModel* modeleTypes_ = nullptr;
+    binding::CellDelegate* delegueTypes_ = nullptr;
     TDBColorGrid* DBGridCmdType_ = nullptr;
     binding::DBNavigator* DBNavigatorCmdType_ = nullptr;
     QFrame* PanelLogo_ = nullptr;

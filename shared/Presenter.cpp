@@ -6,31 +6,47 @@
 
 namespace {
 
-class ConsolePresenter final : public Presenter {
+// Until a program installs its own: the boxes and questions go to the error output.
+class ConsolePresenter final : public PresenterMuet {
 public:
     void showMessage(Message kind, const QString& text) override {
         std::fprintf(stderr, "%s: %s\n", kind == Message::Error ? "Erreur" : "Information",
                      text.toLocal8Bit().constData());
     }
-    bool ask(Question, const QString& text) override {
+    bool ask(Question kind, const QString& text) override {
         std::fprintf(stderr, "Question (Non): %s\n", text.toLocal8Bit().constData());
-        return false;
+        return PresenterMuet::ask(kind, text);
     }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<quint32> chooseColour(quint32) override { return std::nullopt; }
-    void setClipboardText(const QString&) override {}
-    QDate today() override { return QDate::currentDate(); }
 };
 
 ConsolePresenter consolePresenter;
 Presenter* current = &consolePresenter;
 
 } // namespace
+
+void PresenterMuet::showMessage(Message, const QString&) {}
+bool PresenterMuet::ask(Question, const QString&) {
+    return reponse_;
+}
+std::optional<QString> PresenterMuet::inputText(const QString&, const QString&, const QString&) {
+    return std::nullopt;
+}
+QString PresenterMuet::chooseOpenFile(const QString&, const QString&, const QString&) {
+    return {};
+}
+QString PresenterMuet::chooseSaveFile(const QString&, const QString&, const QString&) {
+    return {};
+}
+QString PresenterMuet::chooseFolder(const QString&, const QString&) {
+    return {};
+}
+std::optional<quint32> PresenterMuet::chooseColour(quint32) {
+    return std::nullopt;
+}
+void PresenterMuet::setClipboardText(const QString&) {}
+QDate PresenterMuet::today() {
+    return QDate::currentDate();
+}
 
 Presenter& presenter() {
     return *current;

@@ -31,6 +31,29 @@ public:
     virtual QDate today() = 0;
 };
 
+// A presenter with nobody in front of it (tools, child programs, benchmarks): nothing is shown,
+// every question gets the same answer (No unless told otherwise), input boxes and choosers are
+// cancelled, the clipboard is dropped, today is the system's. A program derives from it for what it
+// does otherwise.
+class PresenterMuet : public Presenter {
+public:
+    explicit PresenterMuet(bool reponse = false) : reponse_(reponse) {}
+
+    void showMessage(Message kind, const QString& text) override;
+    bool ask(Question kind, const QString& text) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& initial) override;
+    QString chooseOpenFile(const QString& caption, const QString& filter, const QString& folder) override;
+    QString chooseSaveFile(const QString& caption, const QString& filter, const QString& folder) override;
+    QString chooseFolder(const QString& caption, const QString& folder) override;
+    std::optional<quint32> chooseColour(quint32 initial) override;
+    void setClipboardText(const QString& text) override;
+    QDate today() override;
+
+private:
+    bool reponse_;
+};
+
 // The process-wide presenter. Until a program installs its own, messages go to standard error
 // and every question is answered No.
 Presenter& presenter();

@@ -27,17 +27,9 @@ namespace {
 constexpr std::int64_t kArticles = 1'000'000;
 
 // Answers every question No and keeps quiet: a benchmark has nobody in front of it.
-class Silence final : public Presenter {
+class Silence final : public PresenterMuet {
 public:
     void showMessage(Message, const QString& text) override { messages << text; }
-    bool ask(Question, const QString&) override { return false; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<quint32> chooseColour(quint32) override { return {}; }
-    void setClipboardText(const QString&) override {}
-    QDate today() override { return QDate::currentDate(); }
     QStringList messages;
 };
 

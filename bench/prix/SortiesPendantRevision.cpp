@@ -18,23 +18,13 @@
 namespace {
 
 // Counts the error boxes: an exit that fails says so through one.
-class Compteur final : public Presenter {
+class Compteur final : public PresenterMuet {
 public:
     int erreurs = 0;
     void showMessage(Message kind, const QString& text) override {
         if (kind == Message::Error) ++erreurs;
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
-    bool ask(Question, const QString&) override { return false; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<quint32> chooseColour(quint32) override { return std::nullopt; }
-    void setClipboardText(const QString&) override {}
-    QDate today() override { return QDate::currentDate(); }
 };
 
 bool arretDemande() {

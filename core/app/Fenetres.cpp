@@ -36,13 +36,13 @@ void enregistreFenetres(TDataModuleBramVale& data) {
     enregistreSortie(data);
     enregistreEtiquettes(data);
     shell::commandes().enregistre(Commande::Apparence, [&data] {
-        TFormApparence dialogue(&data, shell::bureau() ? shell::bureau()->cadre() : nullptr);
+        TFormApparence dialogue(&data, shell::parentModal());
         QObject::connect(&dialogue, &TFormApparence::aideDemandee,
                          [](const QString& page) { shell::ouvreAide(page); });
         dialogue.exec();
     });
     shell::commandes().enregistre(Commande::ConfigurationImprimante, [] {
-        report::configureImprimante(shell::bureau() ? shell::bureau()->cadre() : nullptr);
+        report::configureImprimante(shell::parentModal());
     });
     // The template is read first, so a damaged one is reported before any designer opens it.
     shell::commandes().enregistre(Commande::ModifierImpressions, [&data] {
@@ -57,7 +57,7 @@ void enregistreFenetres(TDataModuleBramVale& data) {
             return;
         }
         if (const report::OuvreConcepteur& ouvre = report::concepteur())
-            ouvre(chemin, shell::bureau() ? shell::bureau()->cadre() : nullptr);
+            ouvre(chemin, shell::parentModal());
         else
             MessageInfo(
                 QStringLiteral("Le concepteur d'états n'est pas encore disponible : le modèle peut être "

@@ -1,6 +1,7 @@
 #include "core/shell/Bureau.h"
 
 #include <QEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -49,6 +50,27 @@ Bureau* bureau() {
 
 void setBureau(Bureau* b) {
     courant() = b;
+}
+
+QWidget* parentModal() {
+    Bureau* b = bureau();
+    return b ? b->cadre() : nullptr;
+}
+
+void amenePremierPlan(QWidget* fenetre) {
+    if (auto* cadre = qobject_cast<QMdiSubWindow*>(fenetre->parentWidget())) {
+        if (QMdiArea* zone = cadre->mdiArea()) zone->setActiveSubWindow(cadre);
+        return;
+    }
+    fenetre->raise();
+    fenetre->activateWindow();
+}
+
+QMdiSubWindow* montreFenetreFille(QWidget* fenetre) {
+    if (Bureau* b = bureau()) return b->ajouteFenetreFille(fenetre);
+    fenetre->setAttribute(Qt::WA_DeleteOnClose);
+    fenetre->show();
+    return nullptr;
 }
 
 } // namespace shell

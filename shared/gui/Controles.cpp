@@ -1,7 +1,10 @@
 #include "shared/gui/Controles.h"
 
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QValidator>
 #include <QWidget>
 
@@ -34,4 +37,16 @@ QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, QSty
 
 void majuscules(QLineEdit* edit) {
     edit->setValidator(new Majuscules(edit));
+}
+
+QLabel* libelle(const QString& texte, QWidget* compagnon, QWidget* parent) {
+    auto* l = new QLabel(texte, parent);
+    l->setBuddy(compagnon);
+    return l;
+}
+
+QShortcut* toucheEchap(QWidget* fenetre) {
+    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), fenetre);
+    echap->setContext(Qt::WidgetWithChildrenShortcut);
+    return echap;
 }

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStyle>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QWidget;
 
 // Small helpers every window uses to set its controls up the same way.
@@ -20,3 +22,9 @@ QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte,
 
 // Every letter typed, pasted or dropped into the edit becomes a capital as it comes in.
 void majuscules(QLineEdit* edit);
+
+// A caption whose mnemonic gives the focus to its companion control.
+QLabel* libelle(const QString& texte, QWidget* compagnon, QWidget* parent);
+
+// Esc, wherever the focus is in the window, its controls included. The caller connects it.
+QShortcut* toucheEchap(QWidget* fenetre);

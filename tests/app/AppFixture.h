@@ -8,6 +8,7 @@
 #include "core/shell/Inactivite.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/ShellTest.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -41,26 +42,6 @@ inline void ecritFichier(const QString& chemin, const QString& contenu) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(contenu.toUtf8());
 }
-
-// Fresh program-wide state, registry and help opener for every test.
-class ShellTest : public ::testing::Test {
-protected:
-    ShellTest() {
-        shell::etat() = {};
-        shell::commandes().vide();
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            urls.push_back(url);
-            return true;
-        });
-    }
-    ~ShellTest() override {
-        shell::commandes().vide();
-        shell::etat() = {};
-        shell::setOuvreurUrl({});
-    }
-
-    std::vector<QUrl> urls;
-};
 
 // A main window over a data folder of empty tables, its minute timer ticked by hand.
 class MainWindowTest : public ShellTest {

@@ -4,6 +4,7 @@
 #include "catalogue/TFenetreArticles.h"
 #include "core/app/Fenetres.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/Captures.h"
 #include "tools/bramvale-data/DataFolder.h"
 
 #include <QDir>
@@ -82,8 +83,7 @@ TEST_F(CatalogueTest, EachCommandOpensItsWindowOnceInsideTheFrame) {
     EXPECT_FALSE(window->action(Commande::ImageArticle)->isEnabled());
     EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join(u'|').toStdString();
 
-    const QString dossier = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
-    QDir().mkpath(dossier);
+    const QString dossier = testsupport::dossierCaptures();
     window->zoneDocuments()->tileSubWindows();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->grab().save(dossier + QStringLiteral("/main-window-catalogue.png")));

@@ -5,6 +5,7 @@
 #include "core/data/TDataModuleBramVale.h"
 #include "shared/gui/SingleInstance.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/Captures.h"
 #include "tests/support/Paths.h"
 #include "tools/bramvale-data/DataFolder.h"
 
@@ -63,8 +64,7 @@ TEST_F(ShellTest, ScreenshotOfTheMainWindowOverTheDemoData) {
     w.auRepos();
     const QImage image = w.grab().toImage();
     ASSERT_EQ(image.size(), QSize(1280, 800));
-    const QString dossier = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
-    QDir().mkpath(dossier);
+    const QString dossier = testsupport::dossierCaptures();
     EXPECT_TRUE(image.save(dossier + QStringLiteral("/main-window.png")));
     // The background runs from the top colour to the bottom one.
     const QWidget* fond = w.zoneDocuments()->viewport();

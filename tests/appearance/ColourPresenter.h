@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/RelaisPresenter.h"
 #include "tests/support/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +8,20 @@
 #include <deque>
 #include <stdexcept>
 
+// The scripted presenter the colour presenter stands in front of, made before it.
+struct AvecPresenterScripte {
+    ScriptedPresenter inner;
+};
+
 // The scripted presenter with a colour dialog: answers from a queue (nullopt = cancelled),
 // or fails to open when told to; an unexpected dialog fails the test.
-class ColourPresenter final : public Presenter {
+class ColourPresenter final : public AvecPresenterScripte, public RelaisPresenter {
 public:
-    ColourPresenter() { setPresenter(this); }
+    ColourPresenter() : RelaisPresenter(inner) {}
     ~ColourPresenter() override {
-        setPresenter(&inner);
         EXPECT_TRUE(colours.empty()) << "colour dialogs expected but never opened: " << colours.size();
     }
 
-    ScriptedPresenter inner;
     std::deque<std::optional<quint32>> colours;
     bool dialogFails = false;
     std::vector<quint32> initials; // the colour each dialog opened on
@@ -35,19 +39,4 @@ public:
     }
 
     QStringList errors() const { return inner.texts(QStringLiteral("erreur")); }
-
-    void showMessage(Message kind, const QString& text) override { inner.showMessage(kind, text); }
-    bool ask(Question kind, const QString& text) override { return inner.ask(kind, text); }
-    std::optional<QString> inputText(const QString& c, const QString& p, const QString& i) override {
-        return inner.inputText(c, p, i);
-    }
-    QString chooseOpenFile(const QString& c, const QString& f, const QString& d) override {
-        return inner.chooseOpenFile(c, f, d);
-    }
-    QString chooseSaveFile(const QString& c, const QString& f, const QString& d) override {
-        return inner.chooseSaveFile(c, f, d);
-    }
-    QString chooseFolder(const QString& c, const QString& d) override { return inner.chooseFolder(c, d); }
-    void setClipboardText(const QString& text) override { inner.setClipboardText(text); }
-    QDate today() override { return inner.today(); }
 };

@@ -2,6 +2,7 @@
 
 #include "core/data/TDataModuleBramVale.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/PrintQString.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tools/bramvale-data/DataFolder.h"
 
@@ -12,11 +13,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 // The demonstration folder (300 articles over their reference tables) made once, copied into a
 // fresh data folder for each test, and the data module opened on the copy.

@@ -11,6 +11,7 @@
 #include "core/data/TDataModuleBramVale.h"
 #include "core/store/UnitOfWork.h"
 #include "shared/Presenter.h"
+#include "tests/support/PresenterNote.h"
 #include "tests/support/Saisie.h"
 
 #include <QApplication>
@@ -27,21 +28,12 @@
 namespace {
 
 // Keeps what the program shows; every question is answered No.
-class PresenterConsigne final : public Presenter {
+class PresenterConsigne final : public PresenterNote {
 public:
-    QStringList messages;
-    void showMessage(Message, const QString& text) override { messages << text; }
-    bool ask(Question, const QString& text) override {
+    bool ask(Question kind, const QString& text) override {
         messages << text;
-        return false;
+        return PresenterNote::ask(kind, text);
     }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<quint32> chooseColour(quint32) override { return {}; }
-    void setClipboardText(const QString&) override {}
-    QDate today() override { return QDate(2026, 12, 16); }
 };
 
 using testsupport::saisit;

@@ -9,12 +9,14 @@
 #include "core/shell/Bureau.h"
 #include "core/shell/Commandes.h"
 #include "core/shell/EtatProgramme.h"
+#include "tests/support/CadreEssai.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
-#include "tests/support/ScriptedPresenter.h"
-#include "tests/support/Widgets.h"
+#include "tests/support/PrintQString.h"
 #include "tests/support/Saisie.h"
-#include "tests/support/CadreEssai.h"
+#include "tests/support/ScriptedPresenter.h"
+#include "tests/support/FenetreTest.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,25 +36,13 @@
 #include <memory>
 #include <ostream>
 
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 using testsupport::saisit;
 
 // A data folder with a few reference rows, the options written before the data module reads
 // them, the article window opened by its command inside a frame, and a scripted presenter.
-class ArticlesTest : public ::testing::Test {
+class ArticlesTest : public FenetreTest<TFenetreArticles> {
 protected:
     ArticlesTest() {
-        shell::etat() = {};
-        shell::commandes().vide();
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            urls.push_back(url);
-            return true;
-        });
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
         const QString& d = folders.data;
         essai::ajoute(d, "TableTva", {{"TVA", 20.0}, {"Designation", "Normal"}});
         essai::ajoute(d, "TableTva", {{"TVA", 5.5}, {"Designation", "Réduit"}});
@@ -65,16 +55,7 @@ protected:
         essai::ajoute(d, "TableImputation", {{"Imputation", "BUREAU"}});
     }
 
-    ~ArticlesTest() override {
-        ferme();
-        shell::setBureau(nullptr);
-        cadre.reset();
-        data.reset();
-        shell::commandes().vide();
-        shell::etat() = {};
-        shell::setOuvreurUrl({});
-        TFenetreArticles::EchangeDonnees = {};
-    }
+    ~ArticlesTest() override { TFenetreArticles::EchangeDonnees = {}; }
 
     void option(const settings::IntOption& o, int v) { settings::ecrire(folders.program, o, v); }
     void option(const settings::BoolOption& o, bool v) { settings::ecrire(folders.program, o, v); }
@@ -84,34 +65,11 @@ protected:
 
     // The data module (options read now), the frame and the article window through its command.
     TFenetreArticles& ouvre() {
-        data = std::make_unique<TDataModuleBramVale>(folders.program);
-        EXPECT_TRUE(data->tablesOuvertes()) << data->erreurOuverture().toStdString();
-        cadre = std::make_unique<CadreEssai>();
-        shell::setBureau(cadre.get());
-        cadre->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(cadre.get()));
-        enregistreArticles(*data);
-        EXPECT_TRUE(shell::commandes().ouvre(shell::Commande::Articles));
-        w = cadre->findChild<TFenetreArticles*>();
-        if (!w) throw testsupport::MissingWidget("no article window");
-        QCoreApplication::processEvents();
-        return *w;
-    }
-    void ferme() {
-        if (w) w->close();
-        laisseFaire();
-    }
-    // The queued closing of the frame and the deletions it leads to.
-    static void laisseFaire() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        ouvreModule();
+        ouvreCadre(enregistreArticles);
+        return ouvreFenetre(shell::Commande::Articles);
     }
 
-    template <class T> T* enfant(const char* nom) {
-        return testsupport::widget<T>(w, QString::fromLatin1(nom));
-    }
     binding::DBNavigator* nav() { return enfant<binding::DBNavigator>("DBNavigatorArticles"); }
     bool clique(binding::DBNavigator::Bouton b) { return nav()->clique(b); }
 
@@ -153,10 +111,4 @@ protected:
         return t.recordCount();
     }
 
-    TestFolders folders;
-    ScriptedPresenter presenter;
-    std::unique_ptr<TDataModuleBramVale> data;
-    std::unique_ptr<CadreEssai> cadre;
-    QPointer<TFenetreArticles> w;
-    std::vector<QUrl> urls;
 };

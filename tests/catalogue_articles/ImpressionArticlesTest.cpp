@@ -6,6 +6,7 @@
 #include "core/reportsource/SourceBramvale.h"
 #include "core/types/Money.h"
 #include "tests/catalogue_articles/ArticlesFixture.h"
+#include "tests/support/Captures.h"
 #include "tests/support/Paths.h"
 #include "tools/bramvale-data/DataFolder.h"
 
@@ -98,8 +99,7 @@ TEST_F(ArticlesDemo, ScreenshotOfTheWindowOverTheDemoData) {
     QCoreApplication::processEvents();
     const QImage image = f.grab().toImage();
     EXPECT_EQ(image.size(), QSize(1280, 800));
-    const QString dossier = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
-    QDir().mkpath(dossier);
+    const QString dossier = testsupport::dossierCaptures();
     EXPECT_TRUE(image.save(dossier + QStringLiteral("/TFenetreArticles.png")));
     // Without the grid, at its own height.
     testsupport::widget<QPushButton>(&f, QStringLiteral("BitBtnGrille"))->click();

@@ -1,9 +1,7 @@
 // Two workstations on one data folder: the same new code from both at once, a code stored by the
 // other between the check and the post, and the same article edited on both.
 #include "tests/catalogue_articles/ArticlesFixture.h"
-#include "tests/support/Paths.h"
-
-#include <QProcess>
+#include "tests/support/AutreProgramme.h"
 
 #include <memory>
 
@@ -13,40 +11,18 @@ const QString kExisteDeja =
     QStringLiteral("CET ARTICLE \" DOUBLE \" EXISTE DEJA !!, le code article est unique");
 
 // Another workstation: the child program on the same program and data folders.
-struct AutrePoste {
-    QProcess p;
-
+struct AutrePoste : AutreProgramme {
     AutrePoste(const QString& programDir, const char* commande, const QString& code,
-               const QString& designation) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(binPath("catalogue_articles_child"),
-                {programDir, QString::fromLatin1(commande), code, designation});
-    }
-    ~AutrePoste() {
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
-    }
-    // The next line it writes; empty when it ended or said nothing in time.
-    QString ligne(int ms = 30000) {
-        while (!p.canReadLine())
-            if (!p.waitForReadyRead(ms)) return {};
-        return QString::fromUtf8(p.readLine()).trimmed();
-    }
-    void go() {
-        p.write("go\n");
-        p.waitForBytesWritten(5000);
-    }
+               const QString& designation)
+        : AutreProgramme("catalogue_articles_child",
+                         {programDir, QString::fromLatin1(commande), code, designation}) {}
+    void go() { envoie("go"); }
     // What it wrote after its verdict, once it ended.
     QStringList fin() {
-        p.waitForFinished(30000);
-        QStringList lignes;
-        for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
-            if (!l.trimmed().isEmpty())
-                lignes << QString::fromUtf8(l.trimmed()).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        termine();
+        QStringList lignes = reste();
+        for (QString& l : lignes)
+            l.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         return lignes;
     }
 };

@@ -7,12 +7,11 @@
 #include "core/data/TDataModuleBramVale.h"
 #include "core/shell/EtatProgramme.h"
 #include "history/TFormAlerte.h"
+#include "tests/support/Captures.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/DossierDemo.h"
 #include "tests/support/ScriptedPresenter.h"
-#include "tools/bramvale-data/DataFolder.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -25,18 +24,7 @@
 
 namespace {
 
-QString dossierCaptures() {
-    const QString d = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
-    QDir().mkpath(d);
-    return d;
-}
-
-bool capture(QWidget& w, const char* nom) {
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) return false;
-    QCoreApplication::processEvents();
-    return w.grab().save(dossierCaptures() + QLatin1Char('/') + QString::fromLatin1(nom));
-}
+using testsupport::capture;
 
 // A picture for the article: a drill bit drawn on a light background.
 QString photo(const QString& dossier) {
@@ -61,15 +49,9 @@ QString photo(const QString& dossier) {
     return chemin;
 }
 
-TEST(CapturesOptionsCatalogue, WindowsOverTheDemoData) {
-    shell::etat() = {};
-    TestFolders folders(false);
-    qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
-    demo::Contenu c;
-    c.genre = demo::Contenu::Genre::Demo;
-    c.aujourdhui = QDate(2026, 12, 16);
-    demo::creeDossier(folders.data, c);
-    ScriptedPresenter presenter;
+using CapturesOptionsCatalogue = DemoTest;
+
+TEST_F(CapturesOptionsCatalogue, WindowsOverTheDemoData) {
     TDataModuleBramVale data(folders.program);
     ASSERT_TRUE(data.tablesOuvertes());
     // The article that moved most during the year.
@@ -112,8 +94,6 @@ TEST(CapturesOptionsCatalogue, WindowsOverTheDemoData) {
         EXPECT_TRUE(capture(f, "TFormAlerte.png"));
     }
     EXPECT_TRUE(presenter.shown.empty());
-    qunsetenv("BRAMVALE_PROGRAM_DIR");
-    shell::etat() = {};
 }
 
 } // namespace

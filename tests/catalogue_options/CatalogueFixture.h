@@ -10,6 +10,7 @@
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/ShellTest.h"
 
 #include <QUrl>
 
@@ -24,22 +25,11 @@ inline Money euros(double v) {
 
 // A fresh data folder and program folder, the program-wide state cleared, help pages recorded
 // instead of opened, and the data module opened on demand.
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public DossierTest {
 protected:
-    CatalogueTest() {
-        shell::etat() = {};
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            urls.push_back(url);
-            return true;
-        });
-    }
     ~CatalogueTest() override {
         data.reset();
-        shell::etat() = {};
         TFormAlerte::reponseTest = nullptr;
-        shell::setOuvreurUrl({});
-        qunsetenv("BRAMVALE_PROGRAM_DIR");
     }
 
     TDataModuleBramVale& ouvre() {
@@ -78,8 +68,5 @@ protected:
         return t.field(QStringLiteral("PRIX_STANDARD")).asMoney();
     }
 
-    TestFolders folders;
-    ScriptedPresenter presenter;
     std::unique_ptr<TDataModuleBramVale> data;
-    std::vector<QUrl> urls;
 };

@@ -2,9 +2,8 @@
 // single commit and loses nothing, and the revision waits for the other's.
 #include "catalogue/RevisionPrix.h"
 #include "tests/catalogue_options/CatalogueFixture.h"
-#include "tests/support/Paths.h"
+#include "tests/support/AutreProgramme.h"
 
-#include <QProcess>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -23,31 +22,28 @@ TEST_F(DeuxProgrammes, AnExitInAnotherProgramWaitsForTheRevisionThenLands) {
     article(QStringLiteral("SORTIE"), QStringLiteral("OUTIL"), 1.0, 40.0, {{"QUANTITE", 10.0}});
     ouvre();
 
-    QProcess autre;
-    autre.start(binPath("prix_sortie"), {folders.program, QStringLiteral("SORTIE")});
-    ASSERT_TRUE(autre.waitForReadyRead(30000)) << autre.readAllStandardError().toStdString();
-    ASSERT_EQ(autre.readLine().trimmed(), QByteArray("pret"));
+    AutreProgramme autre("prix_sortie", {folders.program, QStringLiteral("SORTIE")});
+    ASSERT_EQ(autre.ligne(), QStringLiteral("pret")) << autre.erreurs();
 
     bool attendait = false;
     const revision::Bilan bilan = revision::revise(*data, kPlusDix, [&](int fait, int total) {
         if (fait == 0) {
             // The file is held: the other program posts its exit now.
-            autre.write("go\n");
-            ASSERT_TRUE(autre.waitForReadyRead(30000));
-            ASSERT_EQ(autre.readLine().trimmed(), QByteArray("essai"));
+            autre.envoie("go");
+            ASSERT_EQ(autre.ligne(), QStringLiteral("essai"));
             // Room enough for an exit that did not wait to land several times over.
             QThread::msleep(300);
         }
-        if (fait == total) attendait = autre.state() == QProcess::Running && !autre.waitForReadyRead(100);
+        if (fait == total) attendait = autre.p.state() == QProcess::Running && !autre.p.waitForReadyRead(100);
     });
     ASSERT_TRUE(bilan.reussi) << bilan.erreur.toStdString();
     EXPECT_EQ(bilan.revises, 201);
     EXPECT_TRUE(attendait) << "the exit landed while the revision held the article file";
 
-    ASSERT_TRUE(autre.waitForFinished(30000));
-    EXPECT_EQ(autre.exitCode(), 0);
-    EXPECT_EQ(autre.readAllStandardOutput().trimmed(), QByteArray("fait 9"));
-    EXPECT_EQ(autre.readAllStandardError(), QByteArray());
+    ASSERT_TRUE(autre.termine());
+    EXPECT_EQ(autre.p.exitCode(), 0);
+    EXPECT_EQ(autre.reste(), QStringList{QStringLiteral("fait 9")});
+    EXPECT_EQ(autre.erreurs(), std::string());
     // Both landed on the one article: the new price and the stock the exit left.
     EXPECT_EQ(prixStandard(QStringLiteral("SORTIE")), euros(44.00));
     EXPECT_EQ(lu(QStringLiteral("SORTIE"), "QUANTITE").toDouble(), 9.0);

@@ -5,6 +5,7 @@
 #include "core/binding/DBNavigator.h"
 #include "core/data/TDataModuleBramVale.h"
 #include "core/shell/EtatProgramme.h"
+#include "tests/support/Captures.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -320,8 +321,7 @@ TEST(RechercheDemo, ScreenshotsOverTheDemoData) {
     ScriptedPresenter presenter;
     TDataModuleBramVale data(folders.program);
     ASSERT_TRUE(data.tablesOuvertes());
-    const QString dossier = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
-    QDir().mkpath(dossier);
+    const QString dossier = testsupport::dossierCaptures();
     const auto photo = [&](TFormRecherche& d, const char* nom) {
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));

@@ -8,6 +8,7 @@
 #include "catalogue/TFormUnite.h"
 #include "core/report/gui/TApercuEtat.h"
 #include "tests/catalogue_references/ReferencesFixture.h"
+#include "tests/support/Captures.h"
 #include "tools/bramvale-data/DataFolder.h"
 
 #include <QApplication>
@@ -49,8 +50,7 @@ const Fenetre kFenetres[] = {
 };
 
 TEST_F(CapturesReferenceTest, EachWindowIsPicturedOverTheDemonstrationData) {
-    const QString dossier = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
-    QDir().mkpath(dossier);
+    const QString dossier = testsupport::dossierCaptures();
     TDataModuleBramVale& d = donnees();
     for (const Fenetre& f : kFenetres) {
         SCOPED_TRACE(f.classe);

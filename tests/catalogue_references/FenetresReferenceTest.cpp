@@ -730,13 +730,13 @@ TEST_F(FenetresReferenceTest, EachCommandOpensItsWindowOnceWithItsMarkAndHelpPag
         EXPECT_TRUE(shell::commandes().ouvre(c.commande));
         EXPECT_EQ(cadre->zone->subWindowList().size(), 1);
 
-        aides.clear();
+        urls.clear();
         bouton(w, "BitBtnAide");
-        ASSERT_EQ(aides.size(), 1u);
+        ASSERT_EQ(urls.size(), 1u);
         // The page is one of the help pages shipped with the program.
         EXPECT_TRUE(
-            aides[0].toLocalFile().endsWith(QStringLiteral("/help/html/") + QString::fromLatin1(c.page)))
-            << aides[0].toString().toStdString();
+            urls[0].toLocalFile().endsWith(QStringLiteral("/help/html/") + QString::fromLatin1(c.page)))
+            << urls[0].toString().toStdString();
         ferme(w);
         EXPECT_FALSE(shell::etat().ouverte(c.marque));
     }

@@ -13,11 +13,12 @@
 #include "core/shell/Bureau.h"
 #include "core/shell/Commandes.h"
 #include "core/shell/EtatProgramme.h"
+#include "tests/support/CadreEssai.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/ShellTest.h"
 #include "tests/support/Widgets.h"
-#include "tests/support/CadreEssai.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -50,20 +51,13 @@ public:
 
 // A fresh data folder and program folder, the windows opened by their commands inside the frame,
 // addresses and help pages recorded instead of opened, and a scripted presenter.
-class ReferencesTest : public ::testing::Test {
+class ReferencesTest : public DossierTest {
 protected:
     ReferencesTest() {
-        shell::etat() = {};
-        shell::commandes().vide();
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            aides.push_back(url);
-            return true;
-        });
         FenetreReference::setOuvreurAdresse([this](const QString& adresse) {
             adresses << adresse;
             return ouvreurReussit;
         });
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
     }
 
     ~ReferencesTest() override {
@@ -77,9 +71,6 @@ protected:
         etat.reset();
         sourceEtat.reset();
         data.reset();
-        shell::commandes().vide();
-        shell::etat() = {};
-        shell::setOuvreurUrl({});
         FenetreReference::setOuvreurAdresse({});
     }
 
@@ -116,9 +107,7 @@ protected:
             etat = std::make_unique<report::Etat>(*sourceEtat);
             report::Etat::fixeProgramme(etat.get());
             cadre = std::make_unique<CadreReferences>();
-            shell::setBureau(cadre.get());
-            cadre->show();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(cadre.get()));
+            EXPECT_TRUE(cadre->montre());
             enregistreReferences(*data);
         }
         return *data;
@@ -173,13 +162,10 @@ public:
     }
 
 protected:
-    TestFolders folders;
-    ScriptedPresenter presenter;
     std::unique_ptr<TDataModuleBramVale> data;
     std::unique_ptr<reportsource::SourceBramvale> sourceEtat;
     std::unique_ptr<report::Etat> etat;
     std::unique_ptr<CadreReferences> cadre;
-    std::vector<QUrl> aides;
     QStringList adresses;
     bool ouvreurReussit = true;
 };

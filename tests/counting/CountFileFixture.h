@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/countfile/CountFile.h"
+#include "tests/support/PrintQString.h"
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
@@ -11,10 +12,6 @@
 #include <ostream>
 
 // Readable strings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 // Small helpers to build and inspect count files byte by byte.
 namespace countfixture {
 

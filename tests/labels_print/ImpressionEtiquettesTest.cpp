@@ -1,13 +1,13 @@
 // The three printing runs on a data folder: which labels they draw, in which order and cells,
 // with which prices, what they refuse before drawing anything, and what they leave as it was.
 #include "tests/labels_print/EtiquettesFixture.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/PresenterNote.h"
 
 #include "core/shell/EtatProgramme.h"
 #include "core/types/NumberFormat.h"
 
-#include <QDir>
 #include <QFile>
-#include <QPrinterInfo>
 
 #include <numeric>
 
@@ -370,24 +370,15 @@ TEST_F(ImprEtiqOptionsTest, PrintingNoPageSaysNothingMore) {
 }
 
 // Catches the print-busy flag at the moment the print tells where it went.
-class PresentateurDrapeau final : public Presenter {
+class PresentateurDrapeau final : public PresenterNote {
 public:
     PresentateurDrapeau() : avant_(&presenter()) { setPresenter(this); }
     ~PresentateurDrapeau() override { setPresenter(avant_); }
-    void showMessage(Message, const QString& texte) override {
-        textes << texte;
+    void showMessage(Message kind, const QString& texte) override {
+        PresenterNote::showMessage(kind, texte);
         drapeau = shell::etat().ImpressionEnCours;
     }
-    bool ask(Question, const QString&) override { return false; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<quint32> chooseColour(quint32) override { return {}; }
-    void setClipboardText(const QString&) override {}
-    QDate today() override { return QDate(2026, 12, 16); }
 
-    QStringList textes;
     bool drapeau = false;
 
 private:
@@ -395,7 +386,7 @@ private:
 };
 
 TEST_F(ImprEtiqOptionsTest, WithoutAPrinterTheLabelsGoToAPdfInThePrintsFolderUnderThePrintFlag) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this computer has printers";
+    SAUTE_SI_IMPRIMANTE();
     const QByteArray ancien = qgetenv("BRAMVALE_PROGRAM_DIR");
     qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
     shell::etat().ImpressionEnCours = false;
@@ -413,8 +404,7 @@ TEST_F(ImprEtiqOptionsTest, WithoutAPrinterTheLabelsGoToAPdfInThePrintsFolderUnd
     EXPECT_TRUE(imprime);
     EXPECT_TRUE(espion.drapeau);
     EXPECT_FALSE(shell::etat().ImpressionEnCours);
-    const QStringList pdfs =
-        QDir(folders.data + QStringLiteral("/Impressions")).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QStringList pdfs = testsupport::pdfsImprimes(folders.data);
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(pdfs[0].startsWith(QStringLiteral("Impression étiquette(s) 20"))) << pdfs[0].toStdString();
 }

@@ -1,9 +1,7 @@
 // Pictures of the three label windows in the frame, over the demonstration data.
 #include "tests/labels_windows/EtiquettesFixture.h"
-#include "tools/bramvale-data/DataFolder.h"
-
-#include <QImage>
-#include <QMdiSubWindow>
+#include "tests/support/Captures.h"
+#include "tests/support/DossierDemo.h"
 
 namespace {
 
@@ -13,10 +11,7 @@ class CapturesEtiquettes : public EtiquettesTest {
 protected:
     CapturesEtiquettes() {
         demoDir = racine.file(QStringLiteral("demo"));
-        demo::Contenu c;
-        c.genre = demo::Contenu::Genre::Demo;
-        c.aujourdhui = QDate(2026, 12, 16);
-        demo::creeDossier(demoDir, c);
+        testsupport::creeDossierDemo(demoDir);
         folders.writeConfig(demoDir);
         settings::ecrireOptEtiq4(demoDir, settings::OptEtiq4{});
         presenter.shown.clear();
@@ -32,14 +27,7 @@ protected:
         QCoreApplication::processEvents();
         return ouvre<W>(c);
     }
-    void capture(const char* nom) {
-        QCoreApplication::processEvents();
-        const QImage image = cadre->grab().toImage();
-        EXPECT_EQ(image.size(), QSize(1280, 800));
-        const QString dossier = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
-        QDir().mkpath(dossier);
-        EXPECT_TRUE(image.save(dossier + QLatin1Char('/') + QString::fromLatin1(nom)));
-    }
+    void capture(const char* nom) { testsupport::captureEcran(*cadre, QString::fromLatin1(nom)); }
 
     TempDir racine;
     QString demoDir;
@@ -54,17 +42,14 @@ TEST_F(CapturesEtiquettes, TheThreeWindowsOverTheDemoData) {
     }
     {
         auto* w = fenetre<TFormDlgEtiq>(Commande::Etiquettes);
-        choisit(w, 2, Qt::NoModifier);
-        choisit(w, 5);
-        choisit(w, 6);
+        choisitLignes(w, {2, 5, 6});
         saisit(w, "MaskEditColorQteEtiq", QStringLiteral("3"));
         capture("TFormDlgEtiq.png");
     }
     {
         auto* w = fenetre<TFormListEtiq>(Commande::ListeEtiquettes);
         ASSERT_GE(enfant<TDBColorGrid>(w, "DBColorGrid1")->model()->rowCount(), 3);
-        choisit(w, 0, Qt::NoModifier);
-        choisit(w, 2);
+        choisitLignes(w, {0, 2});
         saisit(w, "MaskEditColorEtiqVert", QStringLiteral("4"));
         capture("TFormListEtiq.png");
     }

@@ -78,9 +78,7 @@ TEST_F(DlgEtiq, TheRowsChosenPrintInTheOrderChosenEachArticlesLabelsTogether) {
     SAUTE_SI_IMPRIMANTE();
     demarre();
     TFormDlgEtiq* w = ouvreDialogue();
-    choisit(w, 3, Qt::NoModifier); // C300
-    choisit(w, 0);                 // A100
-    choisit(w, 4);                 // C301
+    choisitLignes(w, {3, 0, 4}); // C300, A100, C301
     EXPECT_EQ(w->codesChoisis(), QStringList({"C300", "A100", "C301"}));
     nombres(w, QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("1"));
     enfant<QPushButton>(w, "BitBtnImprime")->click();
@@ -198,10 +196,7 @@ TEST_F(DlgEtiq, ListAddsOneEntryPerRowChosenWithTheRecommendationShown) {
     TFormDlgEtiq* w = ouvreDialogue();
     QTest::keyClick(enfant<QLineEdit>(w, "DBEditColorRecommandation"), Qt::Key_Right);
     ASSERT_EQ(enfant<QLineEdit>(w, "DBEditColorRecommandation")->text(), QStringLiteral("Ne pas mélanger"));
-    choisit(w, 5, Qt::NoModifier);
-    choisit(w, 1);
-    choisit(w, 2);
-    choisit(w, 0);
+    choisitLignes(w, {5, 1, 2, 0});
     saisit(w, "MaskEditColorQteEtiq", QStringLiteral("2"));
     presenter.expectQuestion(true);
     enfant<QPushButton>(w, "BitBtnListe")->click();
@@ -229,8 +224,7 @@ TEST_F(DlgEtiq, ListWithoutSelectionAddsTheCurrentArticleAndCancelAddsNothing) {
 TEST_F(DlgEtiq, AScannedCodeFollowedByEnterFindsItsArticleAtOnce) {
     demarre();
     TFormDlgEtiq* w = ouvreDialogue();
-    choisit(w, 0, Qt::NoModifier);
-    choisit(w, 1);
+    choisitLignes(w, {0, 1});
     auto* recherche = enfant<QLineEdit>(w, "EditColor1");
     recherche->setFocus();
     // What a USB scanner sends: the code's keys in quick succession, then Enter.

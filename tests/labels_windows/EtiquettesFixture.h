@@ -16,8 +16,10 @@
 #include "tests/support/CadreEssai.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
-#include "tests/support/RunProgram.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/PrintQString.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/ShellTest.h"
 #include "tests/support/Widgets.h"
 
 #include <QApplication>
@@ -25,7 +27,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QUrl>
 
@@ -37,30 +38,10 @@
 #include <ostream>
 #include <vector>
 
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-// Prints go to a PDF only on a computer without a printer; elsewhere they would reach paper.
-#define SAUTE_SI_IMPRIMANTE()                                                                                \
-    if (!QPrinterInfo::availablePrinters().isEmpty())                                                        \
-    GTEST_SKIP() << "this computer has printers: the PDF written in their absence cannot be tested here"
-
 // A data folder with a few articles and recommendations, the data module, the test frame with the
 // three label commands registered, and a scripted presenter.
-class EtiquettesTest : public ::testing::Test {
+class EtiquettesTest : public DossierTest {
 protected:
-    EtiquettesTest() {
-        shell::etat() = {};
-        shell::commandes().vide();
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            urls.push_back(url);
-            return true;
-        });
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
-    }
-
     ~EtiquettesTest() override {
         if (cadre) {
             cadre->zone->closeAllSubWindows();
@@ -69,10 +50,6 @@ protected:
         cadre.reset();
         data.reset();
         laisseFaire();
-        shell::commandes().vide();
-        shell::etat() = {};
-        shell::setOuvreurUrl({});
-        qunsetenv("BRAMVALE_PROGRAM_DIR");
     }
 
     // An article whose designation names it, so that each label can be told apart in a print.
@@ -102,8 +79,7 @@ protected:
         data = std::make_unique<TDataModuleBramVale>(folders.program);
         ASSERT_TRUE(data->tablesOuvertes()) << data->erreurOuverture().toStdString();
         cadre = std::make_unique<CadreEssai>();
-        cadre->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(cadre.get()));
+        ASSERT_TRUE(cadre->montre());
         enregistreEtiquettes(*data);
     }
     // A window opened by its command inside the frame.
@@ -116,14 +92,6 @@ protected:
         if (!w) throw testsupport::MissingWidget("the window of the command did not open");
         return w;
     }
-    // The queued closing of frames and the deletions it leads to.
-    static void laisseFaire() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-
     template <class T> static T* enfant(QWidget* w, const char* nom) {
         return testsupport::widget<T>(w, QString::fromLatin1(nom));
     }
@@ -137,6 +105,14 @@ protected:
         auto* g = enfant<TDBColorGrid>(w, "DBColorGrid1");
         const QRect r = g->visualRect(g->model()->index(ligne, 0));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, touches, r.center());
+    }
+    // Chooses rows in that order: a plain click on the first, Ctrl+click on each of the others.
+    static void choisitLignes(QWidget* w, const std::vector<int>& lignes) {
+        Qt::KeyboardModifiers touches = Qt::NoModifier;
+        for (const int ligne : lignes) {
+            choisit(w, ligne, touches);
+            touches = Qt::ControlModifier;
+        }
     }
 
     // The rows of the label list as the file holds them: "code/n/recommendation".
@@ -152,17 +128,8 @@ protected:
     }
 
     // The PDFs of the prints folder, and the text of one.
-    QStringList pdfs() const {
-        return QDir(folders.data + QStringLiteral("/Impressions"))
-            .entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-    }
-    QString textePdf(const QString& nom) const {
-        const ProgramResult r = runProgram(
-            QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), folders.data + QStringLiteral("/Impressions/") + nom, QStringLiteral("-")});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        return r.out;
-    }
+    QStringList pdfs() const { return testsupport::pdfsImprimes(folders.data); }
+    QString textePdf(const QString& nom) const { return testsupport::textePdf(folders.data, nom); }
     // The one PDF printed so far, as text; fails when there is not exactly one.
     QString seulPdf() const {
         const QStringList l = pdfs();
@@ -175,11 +142,8 @@ protected:
     }
     static int etiquettes(const QString& texte) { return static_cast<int>(texte.count(QStringLiteral("Art:"))); }
 
-    TestFolders folders;
-    ScriptedPresenter presenter;
     std::unique_ptr<TDataModuleBramVale> data;
     std::unique_ptr<CadreEssai> cadre;
-    std::vector<QUrl> urls;
 
 private:
     int references_ = 0;

@@ -76,9 +76,7 @@ TEST_F(ListEtiq, PrintsTheEntriesChosenInTheirOrderAndCancelKeepsThem) {
     entree("D400", 5);
     demarre();
     TFormListEtiq* w = ouvreListe();
-    choisit(w, 3, Qt::NoModifier);
-    choisit(w, 0);
-    choisit(w, 2);
+    choisitLignes(w, {3, 0, 2});
     saisit(w, "MaskEditColorEtiqVert", QStringLiteral("7"));
     ASSERT_EQ(comptes(w), QStringLiteral("25/3"));
     presenter.expectQuestion(false);
@@ -113,8 +111,7 @@ TEST_F(ListEtiq, YesAfterPrintingDeletesThePrintedEntriesOnly) {
     entree("C300", 3);
     demarre();
     TFormListEtiq* w = ouvreListe();
-    choisit(w, 0, Qt::NoModifier);
-    choisit(w, 2);
+    choisitLignes(w, {0, 2});
     presenter.expectQuestion(true);
     imprimer(w)->click();
     EXPECT_EQ(etiquettes(seulPdf()), 4);
@@ -130,8 +127,7 @@ TEST_F(ListEtiq, AnEntryWhoseArticleIsGonePrintsNothingAndTakesNoCell) {
     entree("A100", 1);
     demarre();
     TFormListEtiq* w = ouvreListe();
-    choisit(w, 0, Qt::NoModifier);
-    choisit(w, 1);
+    choisitLignes(w, {0, 1});
     // From the last cell: the gone article's three labels would push A100 to a second sheet.
     saisit(w, "MaskEditColorEtiqHoriz", QStringLiteral("3"));
     saisit(w, "MaskEditColorEtiqVert", QStringLiteral("7"));
@@ -166,9 +162,7 @@ TEST_F(ListEtiq, WhenNothingPrintsNothingIsAskedAndEveryEntryStays) {
     for (const Cas& c : cas) {
         presenter.shown.clear();
         saisit(w, "MaskEditColorEtiqHoriz", QString::fromLatin1(c.horiz));
-        choisit(w, c.lignes[0], Qt::NoModifier);
-        for (size_t i = 1; i < c.lignes.size(); ++i)
-            choisit(w, c.lignes[i]);
+        choisitLignes(w, c.lignes);
         imprimer(w)->click();
         if (c.contient) {
             ASSERT_EQ(presenter.texts(QStringLiteral("erreur")).size(), 1) << c.contient;
@@ -199,8 +193,7 @@ TEST_F(ListEtiq, ErasesTheEntriesChosenOrTheCurrentOneAndGreysWhenEmpty) {
     demarre();
     TFormListEtiq* w = ouvreListe();
     const QString question = QStringLiteral("Souhaitez-vous supprimer les lignes sélectionnées ?");
-    choisit(w, 1, Qt::NoModifier);
-    choisit(w, 3);
+    choisitLignes(w, {1, 3});
     presenter.expectQuestion(false);
     effacer(w)->click();
     EXPECT_EQ(liste().size(), 4);
@@ -242,8 +235,7 @@ TEST_F(ListEtiq, ARefusedPrintKeepsPrintGreyedWhateverIsChosen) {
     entree("B200", 2);
     demarre();
     TFormListEtiq* w = ouvreListe();
-    choisit(w, 0, Qt::NoModifier);
-    choisit(w, 1);
+    choisitLignes(w, {0, 1});
     EXPECT_EQ(comptes(w), QStringLiteral("4/1"));
     EXPECT_FALSE(imprimer(w)->isEnabled());
     QMetaObject::invokeMethod(w, "BitBtnImprimeClick");

@@ -13,7 +13,9 @@
 #include "tests/support/CadreEssai.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
+#include "tests/support/PrintQString.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/FenetreTest.h"
 #include "tests/support/Widgets.h"
 
 #include <QApplication>
@@ -33,10 +35,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace arrivage {
 
@@ -140,16 +138,9 @@ private:
 
 // Four articles of two suppliers: three lines sent and waiting, one still to send; the label
 // choice "Pas d'étiquette" unless a test asks for labels.
-class ArrivageTest : public ::testing::Test {
+class ArrivageTest : public FenetreTest<TFormArrivage> {
 protected:
     ArrivageTest() : fichiers(folders.data) {
-        shell::etat() = {};
-        shell::commandes().vide();
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            urls.push_back(url);
-            return true;
-        });
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
         const QString& d = folders.data;
         essai::ajoute(d, "TableTva", {{"TVA", 20.0}, {"Designation", "Normal"}});
         essai::ajoute(d, "TableLieu", {{"Lieu", "L0"}, {"Designation", "Magasin"}});
@@ -175,16 +166,6 @@ protected:
         choixEtiquettes(TFormArrivage::SansEtiquette);
     }
 
-    ~ArrivageTest() override {
-        ferme();
-        shell::setBureau(nullptr);
-        cadre.reset();
-        data.reset();
-        shell::commandes().vide();
-        shell::etat() = {};
-        shell::setOuvreurUrl({});
-    }
-
     void article(const QString& code, const essai::Valeurs& autres = {}) {
         essai::ajoute(folders.data, "TableArticle", essai::article(code, autres));
     }
@@ -202,41 +183,14 @@ protected:
         settings::ecrire(folders.program, settings::opt::valeurCocheEtiq, choix);
     }
 
-    void ouvreModule() {
-        data = std::make_unique<TDataModuleBramVale>(folders.program);
-        ASSERT_TRUE(data->tablesOuvertes()) << data->erreurOuverture().toStdString();
-    }
-
     // The data module, the frame and the window through its command, as the main window opens it.
     TFormArrivage& ouvre() {
         if (!data) ouvreModule();
         if (!data) throw testsupport::MissingWidget("no data module");
-        if (!cadre) {
-            cadre = std::make_unique<CadreEssai>();
-            cadre->show();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(cadre.get()));
-            enregistreArrivage(*data);
-        }
-        EXPECT_TRUE(shell::commandes().ouvre(shell::Commande::Reception));
-        w = cadre->findChild<TFormArrivage*>();
-        if (!w) throw testsupport::MissingWidget("no reception window");
-        QCoreApplication::processEvents();
-        return *w;
-    }
-    void ferme() {
-        if (w) w->close();
-        laisseFaire();
-    }
-    static void laisseFaire() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        if (!cadre) ouvreCadre(enregistreArrivage);
+        return ouvreFenetre(shell::Commande::Reception);
     }
 
-    template <class T> T* enfant(const char* nom) {
-        return testsupport::widget<T>(w, QString::fromLatin1(nom));
-    }
     QPushButton* bouton(const char* nom) { return enfant<QPushButton>(nom); }
     QLineEdit* quantite() { return enfant<QLineEdit>("EditQuantite"); }
     QLineEdit* recherche() { return enfant<QLineEdit>("EditRecherche"); }
@@ -279,13 +233,7 @@ protected:
         bouton("BitBtnOui")->click();
     }
 
-    TestFolders folders;
     Fichiers fichiers;
-    ScriptedPresenter presenter;
-    std::unique_ptr<TDataModuleBramVale> data;
-    std::unique_ptr<CadreEssai> cadre;
-    QPointer<TFormArrivage> w;
-    std::vector<QUrl> urls;
 };
 
 } // namespace arrivage

@@ -1,13 +1,10 @@
 // Receptions on a folder that another program uses too: two workstations receiving the same
 // order line at the same moment, and a reception killed at each moment of its commit.
 #include "tests/movements_arrivage/ArrivageFixture.h"
+#include "tests/support/AutreProgramme.h"
+#include "tests/support/FichiersSains.h"
 #include "tests/support/Paths.h"
 #include "tests/support/RunProgram.h"
-
-#include <QDir>
-#include <QProcess>
-
-#include <sqlite3.h>
 
 namespace arrivage {
 namespace {
@@ -17,27 +14,27 @@ namespace {
 class DeuxPostes : public ArrivageTest {
 protected:
     // Starts the other workstation's reception and waits until it holds the files.
-    void autreRecoit(QProcess& autre, const char* article, const char* quantite) {
-        autre.start(binPath("arrivage_child"), {folders.program, QString::fromLatin1(article),
-                                                QString::fromLatin1(quantite), QStringLiteral("verrou")});
-        ASSERT_TRUE(autre.waitForReadyRead(30000)) << autre.readAllStandardError().toStdString();
-        ASSERT_EQ(autre.readLine().trimmed(), QByteArray("verrou"));
+    void autreRecoit(const char* article, const char* quantite) {
+        autre.lance("arrivage_child", {folders.program, QString::fromLatin1(article),
+                                       QString::fromLatin1(quantite), QStringLiteral("verrou")});
+        ASSERT_EQ(autre.ligne(), QStringLiteral("verrou")) << autre.erreurs();
     }
-    void attendAutre(QProcess& autre, const QByteArray& attendu) {
-        ASSERT_TRUE(autre.waitForFinished(30000));
-        EXPECT_EQ(autre.exitCode(), 0) << autre.readAllStandardError().toStdString();
-        EXPECT_EQ(autre.readAllStandardOutput().trimmed(), attendu);
+    void attendAutre(const QString& attendu) {
+        ASSERT_TRUE(autre.termine());
+        EXPECT_EQ(autre.p.exitCode(), 0) << autre.erreurs();
+        EXPECT_EQ(autre.reste(), QStringList{attendu});
     }
+
+    AutreProgramme autre;
 };
 
 TEST_F(DeuxPostes, TwoReceptionsOfTheSameLineAddUp) {
     ouvre();
     ASSERT_EQ(ligneCourante(), QStringLiteral("A100"));
-    QProcess autre;
-    autreRecoit(autre, "A100", "3");
+    autreRecoit("A100", "3");
     // The other workstation still holds the files: this reception waits for it.
     recoit(QStringLiteral("2"));
-    attendAutre(autre, QByteArray("fait 1"));
+    attendAutre(QStringLiteral("fait 1"));
     // 4 received before, 3 there, 2 here.
     const auto l = fichiers.ligne(QStringLiteral("A100"));
     ASSERT_TRUE(l);
@@ -53,10 +50,9 @@ TEST_F(DeuxPostes, TwoReceptionsOfTheSameLineAddUp) {
 TEST_F(DeuxPostes, WhenTheOtherClosedTheLineThisReceptionIsRefusedAndWritesNothing) {
     ouvre();
     ASSERT_EQ(ligneCourante(), QStringLiteral("A100"));
-    QProcess autre;
-    autreRecoit(autre, "A100", "6");
+    autreRecoit("A100", "6");
     recoit(QStringLiteral("5"));
-    attendAutre(autre, QByteArray("fait 2"));
+    attendAutre(QStringLiteral("fait 2"));
     // One box, which says why.
     EXPECT_EQ(presenter.texts(QStringLiteral("erreur")),
               QStringList{kNonEnregistre +
@@ -117,19 +113,7 @@ TEST(ArrivageTue, AReceptionKilledBetweenTheFilesOfItsCommitLandsWholeOrNotAtAll
     }
     // Four files and their journals: many moments to die at.
     EXPECT_GT(tues, 6);
-    // Every table file passes SQLite's own check.
-    const QDir dir(folders.data);
-    for (const QString& f : dir.entryList({QStringLiteral("*.db")}, QDir::Files)) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(dir.filePath(f).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") << f.toStdString();
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
+    testsupport::verifieFichiersSains(folders.data);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "movements/TFormNewEntree.h"
 #include "movements/EnregistreArrivage.h"
 #include "tests/movements_arrivage/ArrivageFixture.h"
+#include "tests/support/Saisie.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,16 +14,9 @@ namespace {
 
 const QString kChiffres = QStringLiteral("Erreur de saisie, que des chiffres et séparateur décimal.");
 
-class NouvelleEntree : public ::testing::Test {
+class NouvelleEntree : public DossierTest {
 protected:
     NouvelleEntree() : fichiers(folders.data) {
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
-        shell::etat() = {};
-        shell::commandes().vide();
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            aides << url.toString();
-            return true;
-        });
         essai::ajoute(folders.data, "TableArticle",
                       essai::article("A100", {{"QUANTITE", 10.0},
                                               {"PRIX_PONDERE", 2.0},
@@ -39,9 +33,6 @@ protected:
     ~NouvelleEntree() override {
         dialogue.reset();
         data.reset();
-        shell::setOuvreurUrl({});
-        shell::commandes().vide();
-        shell::etat() = {};
     }
 
     TFormNewEntree& ouvre(const QString& preset = {}) {
@@ -64,12 +55,7 @@ protected:
         QTest::keyClicks(articles(), code);
     }
     void choisitImputation(const QString& imputation) {
-        QComboBox* liste = imputations();
-        liste->setFocus();
-        const int i = liste->findText(imputation);
-        ASSERT_GE(i, 0) << imputation.toStdString();
-        liste->setCurrentIndex(i);
-        emit liste->activated(i);
+        ASSERT_TRUE(testsupport::choisitDansListe(imputations(), imputation)) << imputation.toStdString();
     }
     void tapePrix(const QString& texte) {
         prix()->setFocus();
@@ -81,12 +67,9 @@ protected:
                !enfant<QPushButton>("BitBtnValider")->isEnabled();
     }
 
-    TestFolders folders;
     Fichiers fichiers;
-    ScriptedPresenter presenter;
     std::unique_ptr<TDataModuleBramVale> data;
     std::unique_ptr<TFormNewEntree> dialogue;
-    QStringList aides;
 };
 
 TEST_F(NouvelleEntree, IsTheNewOrderDialogWithItsOwnCaptionsAndMark) {
@@ -111,8 +94,9 @@ TEST_F(NouvelleEntree, IsTheNewOrderDialogWithItsOwnCaptionsAndMark) {
     dialogue->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialogue.get()));
     QTest::keyClick(dialogue.get(), Qt::Key_F1);
-    ASSERT_EQ(aides.size(), 1);
-    EXPECT_TRUE(aides.front().endsWith(QStringLiteral("html/NewEntree.htm"))) << aides.front().toStdString();
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_TRUE(urls.front().toString().endsWith(QStringLiteral("html/NewEntree.htm")))
+        << urls.front().toString().toStdString();
     dialogue->close();
     EXPECT_FALSE(shell::etat().ouverte(shell::Fenetre::EntreesNonCommandees));
     EXPECT_EQ(data->TableArtImput.state(), store::Table::State::Browse);

@@ -9,6 +9,7 @@
 #include "movements/TFormSortie.h"
 #include "shared/Presenter.h"
 #include "shared/Regional.h"
+#include "tests/support/PresenterNote.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,21 +22,15 @@
 namespace {
 
 // Yes to every question; the boxes go to the error output.
-class OuiPartout final : public Presenter {
+class OuiPartout final : public PresenterNote {
 public:
+    OuiPartout() : PresenterNote(true) {}
     void showMessage(Message, const QString& text) override {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
-    bool ask(Question, const QString&) override { return true; }
     std::optional<QString> inputText(const QString&, const QString&, const QString& initial) override {
         return initial;
     }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<quint32> chooseColour(quint32) override { return std::nullopt; }
-    void setClipboardText(const QString&) override {}
-    QDate today() override { return QDate(2026, 12, 16); }
 };
 
 } // namespace

@@ -12,8 +12,11 @@
 #include "tests/support/CadreEssai.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
+#include "tests/support/PrintQString.h"
 #include "tests/support/Saisie.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/FenetreTest.h"
+#include "tests/support/VeilleUnite.h"
 #include "tests/support/Widgets.h"
 
 #include <QApplication>
@@ -32,53 +35,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-// Stands in front of the scripted presenter and notes every box and question that came while a
-// unit of work was open: the user's answer would keep the files locked meanwhile.
-class VeilleUnite final : public Presenter {
-public:
-    explicit VeilleUnite(ScriptedPresenter& p) : p_(p) { setPresenter(this); }
-    ~VeilleUnite() override { setPresenter(&p_); }
-    VeilleUnite(const VeilleUnite&) = delete;
-    VeilleUnite& operator=(const VeilleUnite&) = delete;
-
-    QStringList dansUneUnite;
-
-    void showMessage(Message kind, const QString& text) override {
-        note(text);
-        p_.showMessage(kind, text);
-    }
-    bool ask(Question kind, const QString& text) override {
-        note(text);
-        return p_.ask(kind, text);
-    }
-    std::optional<QString> inputText(const QString& caption, const QString& prompt,
-                                     const QString& initial) override {
-        note(prompt);
-        return p_.inputText(caption, prompt, initial);
-    }
-    QString chooseOpenFile(const QString& c, const QString& f, const QString& d) override {
-        return p_.chooseOpenFile(c, f, d);
-    }
-    QString chooseSaveFile(const QString& c, const QString& f, const QString& d) override {
-        return p_.chooseSaveFile(c, f, d);
-    }
-    QString chooseFolder(const QString& c, const QString& d) override { return p_.chooseFolder(c, d); }
-    std::optional<quint32> chooseColour(quint32 initial) override { return p_.chooseColour(initial); }
-    void setClipboardText(const QString& text) override { p_.setClipboardText(text); }
-    QDate today() override { return p_.today(); }
-
-private:
-    void note(const QString& texte) {
-        if (store::UnitOfWork::active()) dansUneUnite << texte;
-    }
-    ScriptedPresenter& p_;
-};
 
 namespace sortie {
 
@@ -105,29 +61,11 @@ inline QString absent(const QString& code) {
 
 // A data folder with two imputations; each test adds its articles, then opens the exit window by
 // its command inside a frame, in the entry mode the options file gives.
-class SortieTest : public ::testing::Test {
+class SortieTest : public FenetreTest<TFormSortie> {
 protected:
     SortieTest() {
-        shell::etat() = {};
-        shell::commandes().vide();
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            urls.push_back(url);
-            return true;
-        });
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
         essai::ajoute(folders.data, "TableImputation", {{"Imputation", "ATELIER"}});
         essai::ajoute(folders.data, "TableImputation", {{"Imputation", "BUREAU"}});
-    }
-
-    ~SortieTest() override {
-        ferme();
-        shell::setBureau(nullptr);
-        cadre.reset();
-        data.reset();
-        shell::commandes().vide();
-        shell::etat() = {};
-        shell::setOuvreurUrl({});
-        qunsetenv("BRAMVALE_PROGRAM_DIR");
     }
 
     void article(const QString& code, const essai::Valeurs& autres = {}) {
@@ -147,33 +85,11 @@ protected:
     // The data module, the frame and the exit window through its command.
     TFormSortie& ouvre(int modeSaisie = 0) {
         mode(modeSaisie);
-        data = std::make_unique<TDataModuleBramVale>(folders.program);
-        EXPECT_TRUE(data->tablesOuvertes()) << data->erreurOuverture().toStdString();
-        cadre = std::make_unique<CadreEssai>();
-        shell::setBureau(cadre.get());
-        cadre->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(cadre.get()));
-        enregistreSortie(*data);
-        EXPECT_TRUE(shell::commandes().ouvre(shell::Commande::SortiesImputation));
-        w = cadre->findChild<TFormSortie*>();
-        if (!w) throw testsupport::MissingWidget("no exit window");
-        QCoreApplication::processEvents();
-        return *w;
-    }
-    void ferme() {
-        if (w) w->close();
-        laisseFaire();
-    }
-    static void laisseFaire() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        ouvreModule();
+        ouvreCadre(enregistreSortie);
+        return ouvreFenetre(shell::Commande::SortiesImputation);
     }
 
-    template <class T> T* enfant(const char* nom) {
-        return testsupport::widget<T>(w, QString::fromLatin1(nom));
-    }
     QLineEdit* editCode() { return enfant<QLineEdit>("EditCode"); }
     QLineEdit* editQuantite() { return enfant<QLineEdit>("EditQuantite"); }
     QComboBox* imputations() { return enfant<QComboBox>("DBLookupComboBoxImputation"); }
@@ -195,12 +111,8 @@ protected:
     }
     // Enters the imputation list and picks an imputation as the user does.
     void choisitImputation(const QString& imputation) {
-        QComboBox* liste = imputations();
-        liste->setFocus(Qt::TabFocusReason);
-        const int i = liste->findText(imputation);
-        ASSERT_GE(i, 0) << imputation.toStdString();
-        liste->setCurrentIndex(i);
-        emit liste->activated(i);
+        ASSERT_TRUE(testsupport::choisitDansListe(imputations(), imputation, Qt::TabFocusReason))
+            << imputation.toStdString();
     }
     bool labelVisible() { return labelCode()->isVisibleTo(w); }
 
@@ -229,10 +141,4 @@ protected:
         return r;
     }
 
-    TestFolders folders;
-    ScriptedPresenter presenter;
-    std::unique_ptr<TDataModuleBramVale> data;
-    std::unique_ptr<CadreEssai> cadre;
-    QPointer<TFormSortie> w;
-    std::vector<QUrl> urls;
 };

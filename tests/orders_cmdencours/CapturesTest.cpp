@@ -3,13 +3,13 @@
 #include "core/data/TDataModuleBramVale.h"
 #include "core/shell/EtatProgramme.h"
 #include "orders/TFormCmdEnCours.h"
+#include "tests/support/Captures.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/DossierDemo.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/Widgets.h"
-#include "tools/bramvale-data/DataFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -20,16 +20,13 @@
 
 namespace {
 
-TEST(CapturesCommandes, TheWindowOverTheDemoData) {
-    shell::etat() = {};
-    TFormCmdEnCours::VueMemorisee = 0;
-    TestFolders folders(false);
-    qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
-    demo::Contenu c;
-    c.genre = demo::Contenu::Genre::Demo;
-    c.aujourdhui = QDate(2026, 12, 16);
-    demo::creeDossier(folders.data, c);
-    ScriptedPresenter presenter;
+class CapturesCommandes : public DemoTest {
+protected:
+    CapturesCommandes() { TFormCmdEnCours::VueMemorisee = 0; }
+    ~CapturesCommandes() override { TFormCmdEnCours::VueMemorisee = 0; }
+};
+
+TEST_F(CapturesCommandes, TheWindowOverTheDemoData) {
     TDataModuleBramVale data(folders.program);
     ASSERT_TRUE(data.tablesOuvertes());
     {
@@ -55,17 +52,10 @@ TEST(CapturesCommandes, TheWindowOverTheDemoData) {
         auto* grille = testsupport::widget<TDBColorGrid>(&f, QStringLiteral("DBColorGridCommande"));
         grille->selectionModel()->select(grille->model()->index(0, 0),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QCoreApplication::processEvents();
-        const QImage image = f.grab().toImage();
-        EXPECT_EQ(image.size(), QSize(1280, 800));
-        const QString dossier = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
-        QDir().mkpath(dossier);
-        EXPECT_TRUE(image.save(dossier + QStringLiteral("/TFormCmdEnCours.png")));
+        testsupport::captureEcran(f, QStringLiteral("TFormCmdEnCours.png"));
         f.close();
     }
     EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join(u'|').toStdString();
-    shell::etat() = {};
-    TFormCmdEnCours::VueMemorisee = 0;
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
 #include "tests/support/Paths.h"
-#include "tests/support/RunProgram.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/PrintQString.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/FenetreTest.h"
 #include "tests/support/Widgets.h"
 
 #include <QApplication>
@@ -25,7 +27,6 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -38,15 +39,6 @@
 #include <map>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-// Prints go to a PDF only on a computer without a printer; elsewhere they would reach paper.
-#define SAUTE_SI_IMPRIMANTE()                                                                                \
-    if (!QPrinterInfo::availablePrinters().isEmpty())                                                        \
-    GTEST_SKIP() << "this computer has printers: the PDF written in their absence cannot be tested here"
 
 // One order line as the file holds it.
 struct LigneCmd {
@@ -64,17 +56,10 @@ inline void PrintTo(const LigneCmd& l, std::ostream* os) {
 // templates, each titled with its own file name so that a print tells which one it used; the
 // letterhead with a second address line and prices off; the orders window opened by its command
 // inside the test frame, the report object of the program set up.
-class CmdEnCoursTest : public ::testing::Test {
+class CmdEnCoursTest : public FenetreTest<TFormCmdEnCours> {
 protected:
     CmdEnCoursTest() {
-        shell::etat() = {};
-        shell::commandes().vide();
         TFormCmdEnCours::VueMemorisee = 0;
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            aides << url.toString();
-            return true;
-        });
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
         const QString& d = folders.data;
         essai::ajoute(d, "TableFournisseur", {{"NOM", "OUTILLAGE SUD"}, {"ADRESSE", "3 RUE DU PORT"}});
         essai::ajoute(d, "TableFournisseur",
@@ -105,9 +90,6 @@ protected:
         data.reset();
         TFormNewCmd::CommandesModifiees = {};
         TFormCmdEnCours::VueMemorisee = 0;
-        shell::commandes().vide();
-        shell::etat() = {};
-        shell::setOuvreurUrl({});
     }
 
     void article(const QString& code, const QString& fournisseur, const QString& designation, double prix,
@@ -147,33 +129,19 @@ protected:
     // The data module, the frame, the report object, and the window through its command.
     TFormCmdEnCours& ouvre() {
         if (!data) {
-            data = std::make_unique<TDataModuleBramVale>(folders.program);
-            EXPECT_TRUE(data->tablesOuvertes()) << data->erreurOuverture().toStdString();
+            ouvreModule();
             source = std::make_unique<reportsource::SourceBramvale>(*data);
             etat = std::make_unique<report::Etat>(*source);
             report::Etat::fixeProgramme(etat.get());
         }
-        if (!cadre) {
-            cadre = std::make_unique<CadreEssai>();
-            cadre->show();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(cadre.get()));
-        }
-        enregistreCommandes(*data);
-        EXPECT_TRUE(shell::commandes().ouvre(shell::Commande::GestionCommandes));
-        w = cadre->findChild<TFormCmdEnCours*>();
-        if (!w) throw testsupport::MissingWidget("no orders window");
-        QCoreApplication::processEvents();
-        return *w;
-    }
-    void ferme() {
-        if (w) w->close();
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        // The commands are registered again each time, the hook of the new-order dialog with them.
+        if (!cadre)
+            ouvreCadre(enregistreCommandes);
+        else
+            enregistreCommandes(*data);
+        return ouvreFenetre(shell::Commande::GestionCommandes);
     }
 
-    template <class T> T* enfant(const char* nom) { return testsupport::widget<T>(w, QString::fromLatin1(nom)); }
     QPushButton* bouton(const char* nom) { return enfant<QPushButton>(nom); }
     void clique(const char* nom) {
         QPushButton* b = bouton(nom);
@@ -228,24 +196,9 @@ protected:
         return it == l.end() ? QStringLiteral("(effacée)") : it->second.etat;
     }
     // The PDF files the prints wrote, by name.
-    QStringList pdfs() const {
-        return QDir(folders.data + QStringLiteral("/Impressions")).entryList({QStringLiteral("*.pdf")}, QDir::Files,
-                                                                             QDir::Name);
-    }
-    QString textePdf(const QString& nom) const {
-        const ProgramResult r = runProgram(
-            QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), folders.data + QStringLiteral("/Impressions/") + nom, QStringLiteral("-")});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        return r.out;
-    }
+    QStringList pdfs() const { return testsupport::pdfsImprimes(folders.data); }
+    QString textePdf(const QString& nom) const { return testsupport::textePdf(folders.data, nom); }
 
-    TestFolders folders;
-    ScriptedPresenter presenter;
-    std::unique_ptr<TDataModuleBramVale> data;
     std::unique_ptr<reportsource::SourceBramvale> source;
     std::unique_ptr<report::Etat> etat;
-    std::unique_ptr<CadreEssai> cadre;
-    QPointer<TFormCmdEnCours> w;
-    QStringList aides;
 };

@@ -2,8 +2,8 @@
 // once, neither program reports an error, and a line written by the other program after the
 // letter was printed stays to send.
 #include "tests/orders_cmdencours/CmdEnCoursFixture.h"
-
-#include <QProcess>
+#include "tests/support/AutreProgramme.h"
+#include "tests/support/RelaisPresenter.h"
 
 #include <sqlite3.h>
 
@@ -13,34 +13,16 @@ namespace {
 
 // The scripted presenter, with something done just before each question is answered: the other
 // program acts while this one waits for the user.
-class PresenterRelais final : public Presenter {
+class PresenterRelais final : public RelaisPresenter {
 public:
-    explicit PresenterRelais(ScriptedPresenter& s) : s_(s) { setPresenter(this); }
-    ~PresenterRelais() override { setPresenter(&s_); }
+    using RelaisPresenter::RelaisPresenter;
 
     std::function<void(const QString&)> avantReponse;
 
-    void showMessage(Message kind, const QString& text) override { s_.showMessage(kind, text); }
     bool ask(Question kind, const QString& text) override {
         if (avantReponse) avantReponse(text);
-        return s_.ask(kind, text);
+        return RelaisPresenter::ask(kind, text);
     }
-    std::optional<QString> inputText(const QString& c, const QString& p, const QString& i) override {
-        return s_.inputText(c, p, i);
-    }
-    QString chooseOpenFile(const QString& c, const QString& f, const QString& d) override {
-        return s_.chooseOpenFile(c, f, d);
-    }
-    QString chooseSaveFile(const QString& c, const QString& f, const QString& d) override {
-        return s_.chooseSaveFile(c, f, d);
-    }
-    QString chooseFolder(const QString& c, const QString& d) override { return s_.chooseFolder(c, d); }
-    std::optional<quint32> chooseColour(quint32 i) override { return s_.chooseColour(i); }
-    void setClipboardText(const QString& t) override { s_.setClipboardText(t); }
-    QDate today() override { return s_.today(); }
-
-private:
-    ScriptedPresenter& s_;
 };
 
 class DeuxPostes : public CmdEnCoursTest {
@@ -59,22 +41,20 @@ protected:
         sqlite3_close(db);
     }
     ~DeuxPostes() override {
-        if (autre.state() != QProcess::NotRunning) {
-            autre.write("fin\n");
-            autre.waitForFinished(30000);
+        if (autre.p.state() != QProcess::NotRunning) {
+            autre.envoie("fin");
+            autre.termine();
         }
     }
 
     void demarreAutre() {
-        autre.start(binPath("cmdencours_poste"), {folders.program});
-        ASSERT_TRUE(autre.waitForReadyRead(30000)) << autre.readAllStandardError().toStdString();
-        ASSERT_EQ(autre.readLine().trimmed(), QByteArray("pret"));
+        autre.lance("cmdencours_poste", {folders.program});
+        ASSERT_EQ(autre.ligne(), QStringLiteral("pret")) << autre.erreurs();
     }
     // One command of the other program, run to its end.
     void autreFait(const QByteArray& commande) {
-        autre.write(commande + '\n');
-        ASSERT_TRUE(autre.waitForReadyRead(30000)) << autre.readAllStandardError().toStdString();
-        ASSERT_EQ(autre.readLine().trimmed(), QByteArray("fait")) << commande.toStdString();
+        autre.envoie(commande);
+        ASSERT_EQ(autre.ligne(), QStringLiteral("fait")) << commande.toStdString() << ' ' << autre.erreurs();
     }
     // How many times each line was written "NON", by row.
     std::map<qint64, int> ecrituresNon() const {
@@ -91,13 +71,13 @@ protected:
         return n;
     }
     void finAutre() {
-        autre.write("fin\n");
-        ASSERT_TRUE(autre.waitForFinished(30000));
-        EXPECT_EQ(autre.exitCode(), 0);
-        EXPECT_EQ(autre.readAllStandardError(), QByteArray());
+        autre.envoie("fin");
+        ASSERT_TRUE(autre.termine());
+        EXPECT_EQ(autre.p.exitCode(), 0);
+        EXPECT_EQ(autre.erreurs(), std::string());
     }
 
-    QProcess autre;
+    AutreProgramme autre;
 };
 
 const QString kConfirmation =

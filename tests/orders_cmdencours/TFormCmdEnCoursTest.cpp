@@ -334,8 +334,9 @@ TEST_F(Commande, OptionsOpenTheLetterheadWindowThroughItsCommand) {
 TEST_F(Commande, HelpOpensItsPage) {
     ouvre();
     clique("BitBtnAide");
-    ASSERT_EQ(aides.size(), 1);
-    EXPECT_TRUE(aides.first().endsWith(QStringLiteral("html/GestCmd.htm"))) << aides.first().toStdString();
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_TRUE(urls.front().toString().endsWith(QStringLiteral("html/GestCmd.htm")))
+        << urls.front().toString().toStdString();
 }
 
 // ---- Lines written elsewhere, search ------------------------------------------------------------

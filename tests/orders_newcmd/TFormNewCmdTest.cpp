@@ -5,15 +5,17 @@
 #include "core/shell/Aide.h"
 #include "core/shell/Commandes.h"
 #include "core/shell/EtatProgramme.h"
+#include "tests/support/Captures.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
+#include "tests/support/Saisie.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/ShellTest.h"
 #include "tests/support/Widgets.h"
 #include "tools/bramvale-data/DataFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,16 +50,9 @@ void PrintTo(const Ligne& l, std::ostream* os) {
 }
 
 // Three articles and two imputations; each test opens the dialog as its opener would.
-class NouvelleCommande : public ::testing::Test {
+class NouvelleCommande : public DossierTest {
 protected:
     NouvelleCommande() {
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
-        shell::etat() = {};
-        shell::commandes().vide();
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            aides << url.toString();
-            return true;
-        });
         TFormNewCmd::CommandesModifiees = [this] { ++commandesModifiees; };
         using essai::article;
         essai::ajoute(folders.data, "TableArticle",
@@ -80,9 +75,6 @@ protected:
         dialogue.reset();
         data.reset();
         TFormNewCmd::CommandesModifiees = {};
-        shell::setOuvreurUrl({});
-        shell::commandes().vide();
-        shell::etat() = {};
     }
 
     TFormNewCmd& ouvre(const QString& preset = {}) {
@@ -103,12 +95,7 @@ protected:
         QTest::keyClicks(articles(), code);
     }
     void choisitImputation(const QString& imputation) {
-        QComboBox* liste = imputations();
-        liste->setFocus();
-        const int i = liste->findText(imputation);
-        ASSERT_GE(i, 0) << imputation.toStdString();
-        liste->setCurrentIndex(i);
-        emit liste->activated(i);
+        ASSERT_TRUE(testsupport::choisitDansListe(imputations(), imputation)) << imputation.toStdString();
     }
     void tape(const QString& texte) { quantite()->setText(texte); }
     // Recorded: "Autre" alone writes on; entering: "Valider" and the lists.
@@ -146,11 +133,8 @@ protected:
                data->TableArtImput.state() == store::Table::State::Browse;
     }
 
-    TestFolders folders;
-    ScriptedPresenter presenter;
     std::unique_ptr<TDataModuleBramVale> data;
     std::unique_ptr<TFormNewCmd> dialogue;
-    QStringList aides;
     int commandesModifiees = 0;
 };
 
@@ -363,8 +347,8 @@ TEST_F(NouvelleCommande, WithAdModifWithheldNothingCanBeWritten) {
     dialogue->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialogue.get()));
     QTest::keyClick(dialogue.get(), Qt::Key_F1);
-    EXPECT_EQ(aides.size(), 2);
-    EXPECT_TRUE(aides.first().endsWith("html/NewCmd.htm")) << aides.first().toStdString();
+    EXPECT_EQ(urls.size(), 2u);
+    EXPECT_TRUE(urls.front().toString().endsWith("html/NewCmd.htm")) << urls.front().toString().toStdString();
     clique("BitBtnFermer"); // no question: nothing may be validated
     EXPECT_FALSE(dialogue->isVisible());
     EXPECT_TRUE(presenter.shown.empty());
@@ -444,9 +428,7 @@ TEST(NouvelleCommandeDemo, ScreenshotOverTheDemoData) {
         dialogue.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogue));
         EXPECT_EQ(widget<QComboBox>(&dialogue, "DBLookupComboBoxColorArt")->currentText(), code);
-        const QString dossier = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
-        QDir().mkpath(dossier);
-        EXPECT_TRUE(dialogue.grab().save(dossier + QStringLiteral("/TFormNewCmd.png")));
+        testsupport::enregistreCapture(dialogue.grab().toImage(), QStringLiteral("TFormNewCmd.png"));
     }
     EXPECT_TRUE(presenter.shown.empty());
     shell::etat() = {};

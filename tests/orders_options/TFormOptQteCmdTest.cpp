@@ -6,6 +6,7 @@
 #include "core/shell/EtatProgramme.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/ShellTest.h"
 #include "tests/support/Widgets.h"
 
 #include <QFile>
@@ -23,24 +24,15 @@ namespace {
 
 using testsupport::widget;
 
-class CalculAlerte : public ::testing::Test {
+class CalculAlerte : public DossierTest {
 protected:
     CalculAlerte() {
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
-        shell::etat() = {};
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            aides << url.toString();
-            return true;
-        });
         data = std::make_unique<TDataModuleBramVale>(folders.program);
         EXPECT_TRUE(data->tablesOuvertes()) << data->erreurOuverture().toStdString();
     }
     ~CalculAlerte() override {
         dialogue.reset();
         data.reset();
-        shell::setOuvreurUrl({});
-        shell::etat() = {};
-        qunsetenv("BRAMVALE_PROGRAM_DIR");
     }
 
     TFormOptQteCmd& ouvre() {
@@ -54,11 +46,8 @@ protected:
     void clique(const char* nom) { widget<QPushButton>(dialogue.get(), QString::fromLatin1(nom))->click(); }
     int modeEcrit() const { return settings::lire(folders.program, settings::opt::radioCalcul); }
 
-    TestFolders folders;
-    ScriptedPresenter presenter;
     std::unique_ptr<TDataModuleBramVale> data;
     std::unique_ptr<TFormOptQteCmd> dialogue;
-    QStringList aides;
 };
 
 TEST_F(CalculAlerte, OpensOnTheModeOfTheOptionFileAndMakesItTheProgramsMode) {
@@ -146,8 +135,9 @@ TEST_F(CalculAlerte, UnknownModeInTheFileSelectsNothingAndOuiWritesNothing) {
 TEST_F(CalculAlerte, HelpButtonOpensItsPage) {
     ouvre();
     clique("BitBtnAide");
-    ASSERT_EQ(aides.size(), 1);
-    EXPECT_TRUE(aides.first().endsWith(QStringLiteral("html/CalAlerte.htm"))) << aides.first().toStdString();
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_TRUE(urls.front().toString().endsWith(QStringLiteral("html/CalAlerte.htm")))
+        << urls.front().toString().toStdString();
 }
 
 } // namespace

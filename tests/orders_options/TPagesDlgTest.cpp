@@ -14,7 +14,9 @@
 #include "tests/support/CadreEssai.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
+#include "tests/support/RelaisPresenter.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/ShellTest.h"
 #include "tests/support/Widgets.h"
 
 #include <QBuffer>
@@ -42,33 +44,17 @@ const QString kIntrouvableEcriture =
     QStringLiteral("Le fichier \"OptCmd.dta\" n'a pas été trouvé, le fichier est recréé.");
 
 // Records what the file chooser was asked, and answers as the scripted presenter does.
-class EspionChoix final : public Presenter {
+class EspionChoix final : public RelaisPresenter {
 public:
-    explicit EspionChoix(ScriptedPresenter& s) : s_(s) { setPresenter(this); }
-    ~EspionChoix() override { setPresenter(&s_); }
+    using RelaisPresenter::RelaisPresenter;
 
     QString titre, filtre;
 
-    void showMessage(Message kind, const QString& text) override { s_.showMessage(kind, text); }
-    bool ask(Question kind, const QString& text) override { return s_.ask(kind, text); }
-    std::optional<QString> inputText(const QString& c, const QString& p, const QString& i) override {
-        return s_.inputText(c, p, i);
-    }
     QString chooseOpenFile(const QString& c, const QString& f, const QString& d) override {
         titre = c;
         filtre = f;
-        return s_.chooseOpenFile(c, f, d);
+        return RelaisPresenter::chooseOpenFile(c, f, d);
     }
-    QString chooseSaveFile(const QString& c, const QString& f, const QString& d) override {
-        return s_.chooseSaveFile(c, f, d);
-    }
-    QString chooseFolder(const QString& c, const QString& d) override { return s_.chooseFolder(c, d); }
-    std::optional<quint32> chooseColour(quint32 i) override { return s_.chooseColour(i); }
-    void setClipboardText(const QString& t) override { s_.setClipboardText(t); }
-    QDate today() override { return s_.today(); }
-
-private:
-    ScriptedPresenter& s_;
 };
 
 // A plain picture of that size, in that format, as Qt writes it.
@@ -102,7 +88,7 @@ QLineEdit* editeurOuvert(QWidget* grille) {
 }
 
 // Enter in a cell editor commits through the event loop, and the row is posted after that.
-void laisseFaire() {
+void laissePoster() {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
 }
@@ -114,16 +100,9 @@ QByteArray contenu(const QString& chemin) {
 }
 
 // A data folder with its letterhead files and two order types; each test opens the window.
-class Entete : public ::testing::Test {
+class Entete : public DossierTest {
 protected:
     Entete() {
-        qputenv("BRAMVALE_PROGRAM_DIR", folders.program.toLocal8Bit());
-        shell::etat() = {};
-        shell::commandes().vide();
-        shell::setOuvreurUrl([this](const QUrl& url) {
-            aides << url.toString();
-            return true;
-        });
         settings::creerFichiersDossierDonnees(folders.data);
         essai::ajoute(folders.data, "TableCmdType", {{"ChoixTexte", "Commande normale"}});
         essai::ajoute(folders.data, "TableCmdType", {{"ChoixTexte", "Commande urgente"}});
@@ -131,10 +110,6 @@ protected:
     ~Entete() override {
         fenetre.reset();
         data.reset();
-        shell::setOuvreurUrl({});
-        shell::commandes().vide();
-        shell::etat() = {};
-        qunsetenv("BRAMVALE_PROGRAM_DIR");
     }
 
     TPagesDlg& ouvre() {
@@ -174,11 +149,8 @@ protected:
         return l;
     }
 
-    TestFolders folders;
-    ScriptedPresenter presenter;
     std::unique_ptr<TDataModuleBramVale> data;
     std::unique_ptr<TPagesDlg> fenetre;
-    QStringList aides;
 };
 
 TEST_F(Entete, OpensOnTheRecordTheTextsAndTheHints) {
@@ -498,7 +470,7 @@ TEST_F(Entete, OrderTypeGridWritesEachRowAsItIsTyped) {
     EXPECT_EQ(editeur->maxLength(), 50);
     editeur->insert(QStringLiteral("Commande de réassort"));
     QTest::keyClick(editeur, Qt::Key_Return);
-    laisseFaire();
+    laissePoster();
     EXPECT_FALSE(data->TableCmdType.isEditing());
     EXPECT_EQ(types(), (QStringList{QStringLiteral("Commande de réassort"),
                                     QStringLiteral("Commande normale"), QStringLiteral("Commande urgente")}));
@@ -515,7 +487,7 @@ TEST_F(Entete, OrderTypeGridWritesEachRowAsItIsTyped) {
     editeur->selectAll();
     QTest::keyClicks(editeur, QStringLiteral("Commande express"));
     QTest::keyClick(editeur, Qt::Key_Return);
-    laisseFaire();
+    laissePoster();
     EXPECT_FALSE(data->TableCmdType.isEditing());
 
     // A type deleted after the question.
@@ -545,7 +517,7 @@ TEST_F(Entete, EmptyOrderTypeIsRefusedAndDroppedWithTheWindow) {
     ASSERT_TRUE(enfant<binding::DBNavigator>("DBNavigatorCmdType")->clique(binding::DBNavigator::Insert));
     auto* editeur = editeurOuvert(grille);
     QTest::keyClick(editeur, Qt::Key_Return);
-    laisseFaire();
+    laissePoster();
     // The store says the type is required; the row stays to be typed.
     ASSERT_EQ(presenter.texts(QStringLiteral("erreur")).size(), 1);
     EXPECT_TRUE(presenter.texts(QStringLiteral("erreur"))[0].contains(QStringLiteral("ChoixTexte")))
@@ -575,8 +547,9 @@ TEST_F(Entete, CommandOpensOneWindowInTheFrame) {
     auto* pages = qobject_cast<TPagesDlg*>(cadre.zone->subWindowList().first()->widget());
     ASSERT_NE(pages, nullptr);
     widget<QPushButton>(pages, QStringLiteral("BitBtnAide"))->click();
-    ASSERT_EQ(aides.size(), 1);
-    EXPECT_TRUE(aides.first().endsWith(QStringLiteral("html/OptCivLogo.htm"))) << aides.first().toStdString();
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_TRUE(urls.front().toString().endsWith(QStringLiteral("html/OptCivLogo.htm")))
+        << urls.front().toString().toStdString();
     widget<QPushButton>(pages, QStringLiteral("BitBtnFermer"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(cadre.zone->subWindowList().isEmpty());

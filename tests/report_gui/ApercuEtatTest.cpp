@@ -2,6 +2,7 @@
 #include "core/report/FichierEtat.h"
 #include "core/report/gui/TApercuEtat.h"
 #include "tests/report_gui/PagesExemple.h"
+#include "tests/support/Captures.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Widgets.h"
@@ -343,8 +344,7 @@ TEST_F(ApercuTest, Screenshot) {
     clique("BoutonRechercher");
     QCoreApplication::processEvents();
     const QImage image = w->grab().toImage();
-    const QString dossier = QStringLiteral(BRAMVALE_SCREENSHOT_DIR);
-    QDir().mkpath(dossier);
+    const QString dossier = testsupport::dossierCaptures();
     EXPECT_TRUE(image.save(dossier + QStringLiteral("/report-preview.png")));
     // Grey around the sheets, white paper inside the first one's margin.
     const QWidget* vue = f()->viewport();

@@ -6,6 +6,7 @@
 #include "core/store/Table.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
+#include "tests/support/PrintQString.h"
 
 #include <QVariant>
 
@@ -16,10 +17,6 @@
 #include <ostream>
 
 // Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 // Templates built in code over a test data folder, and a source that answers what each test
 // asks it to.
 namespace essai_etat {

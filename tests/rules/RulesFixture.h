@@ -5,6 +5,7 @@
 #include "tests/datafolder/FolderReaders.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/VeilleUnite.h"
 
 #include <QVariantMap>
 
@@ -13,52 +14,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Stands in front of the scripted presenter while it lives and notes every box and question that
-// came while a unit of work was open: the user's answer would keep the files locked meanwhile.
-class VeilleUnite final : public Presenter {
-public:
-    explicit VeilleUnite(ScriptedPresenter& p) : p_(p) { setPresenter(this); }
-    ~VeilleUnite() override { setPresenter(&p_); }
-    VeilleUnite(const VeilleUnite&) = delete;
-    VeilleUnite& operator=(const VeilleUnite&) = delete;
-
-    QStringList dansUneUnite;
-    // Runs while the user is asked, before the answer: what another program may do meanwhile.
-    std::function<void()> pendantQuestion;
-
-    void showMessage(Message kind, const QString& text) override {
-        note(text);
-        p_.showMessage(kind, text);
-    }
-    bool ask(Question kind, const QString& text) override {
-        note(text);
-        if (pendantQuestion) pendantQuestion();
-        return p_.ask(kind, text);
-    }
-    std::optional<QString> inputText(const QString& caption, const QString& prompt,
-                                     const QString& initial) override {
-        note(prompt);
-        if (pendantQuestion) pendantQuestion();
-        return p_.inputText(caption, prompt, initial);
-    }
-    QString chooseOpenFile(const QString& c, const QString& f, const QString& d) override {
-        return p_.chooseOpenFile(c, f, d);
-    }
-    QString chooseSaveFile(const QString& c, const QString& f, const QString& d) override {
-        return p_.chooseSaveFile(c, f, d);
-    }
-    QString chooseFolder(const QString& c, const QString& d) override { return p_.chooseFolder(c, d); }
-    std::optional<quint32> chooseColour(quint32 initial) override { return p_.chooseColour(initial); }
-    void setClipboardText(const QString& text) override { p_.setClipboardText(text); }
-    QDate today() override { return p_.today(); }
-
-private:
-    void note(const QString& texte) {
-        if (store::UnitOfWork::active()) dansUneUnite << texte;
-    }
-    ScriptedPresenter& p_;
-};
 
 // A fresh data folder with the nineteen tables and a data module open on it.
 class RulesTest : public ::testing::Test {

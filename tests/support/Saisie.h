@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QString>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -16,6 +17,19 @@ inline void saisit(QWidget* w, const QString& texte) {
         else
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// Enters the list (for the reason given: a click, the Tab key...) and picks the item with that
+// text, as the user does, the list's own activation signal included. False, with nothing picked,
+// when the list does not hold the text.
+inline bool choisitDansListe(QComboBox* liste, const QString& texte,
+                             Qt::FocusReason raison = Qt::OtherFocusReason) {
+    liste->setFocus(raison);
+    const int i = liste->findText(texte);
+    if (i < 0) return false;
+    liste->setCurrentIndex(i);
+    emit liste->activated(i);
+    return true;
 }
 
 } // namespace testsupport

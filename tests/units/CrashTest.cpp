@@ -7,6 +7,7 @@
 #include "core/store/UnitOfWork.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
+#include "tests/support/FichiersSains.h"
 #include "tests/support/Paths.h"
 #include "tests/support/RunProgram.h"
 
@@ -72,23 +73,7 @@ protected:
         return b;
     }
 
-    // Every table file passes SQLite's own check. (A journal or super-journal that a killed commit
-    // left behind may stay: SQLite ignores the stale ones and deletes the journals at the next write.)
-    void fichiersSains() {
-        const QDir dir(folders.data);
-        for (const QString& f : dir.entryList({QStringLiteral("*.db")}, QDir::Files)) {
-            sqlite3* db = nullptr;
-            ASSERT_EQ(
-                sqlite3_open_v2(dir.filePath(f).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-                SQLITE_OK);
-            sqlite3_stmt* st = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
-            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-            EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") << f.toStdString();
-            sqlite3_finalize(st);
-            sqlite3_close(db);
-        }
-    }
+    void fichiersSains() { testsupport::verifieFichiersSains(folders.data); }
 };
 
 } // namespace

@@ -61,7 +61,7 @@ private:
 
 // The presenter of the demonstration: "today" is the day being played, questions get their
 // scripted answer (never asked in practice), messages are dropped.
-class PresenterDemo final : public Presenter {
+class PresenterDemo final : public PresenterMuet {
 public:
     PresenterDemo() : avant_(&presenter()) { setPresenter(this); }
     ~PresenterDemo() override { setPresenter(avant_); }
@@ -70,16 +70,6 @@ public:
 
     QDate jour;
 
-    void showMessage(Message, const QString&) override {}
-    bool ask(Question, const QString&) override { return false; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<quint32> chooseColour(quint32) override { return std::nullopt; }
-    void setClipboardText(const QString&) override {}
     QDate today() override { return jour; }
 
 private:
