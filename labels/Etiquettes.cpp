@@ -301,12 +301,16 @@ report::PagesEtat ImprimeEtiquettesListe(TDataModuleBramVale& data, const Option
     // The search cursor holds the three stored prices; the two calculated ones come from the
     // runs' own handle on the whole article record.
     const bool prixCalcule = choix == 3 || choix == 4;
+    size_t absents = 0;
     try {
         CurseurRecherche curseur(data.TableRechercheArticle);
         std::optional<FichesArticles> fiches;
         if (prixCalcule) fiches.emplace(data);
         for (const EntreeListe& e : entrees) {
-            if (!data.TableRechercheArticle.findKey({e.article})) continue;
+            if (!data.TableRechercheArticle.findKey({e.article})) {
+                ++absents;
+                continue;
+            }
             try {
                 TexteEtiquette t = litArticle(data.TableRechercheArticle);
                 if (prixCalcule) {
@@ -324,6 +328,12 @@ report::PagesEtat ImprimeEtiquettesListe(TDataModuleBramVale& data, const Option
         }
     } catch (const store::StoreError& e) {
         MessageErreur(e.message());
+        return {};
+    }
+    // Skipped one by one without a word; but a print that ends with nothing at all says why.
+    if (!entrees.empty() && absents == entrees.size()) {
+        MessageInfo(QStringLiteral("Les articles des lignes choisies n'existent plus : aucune étiquette n'est "
+                                   "imprimée."));
         return {};
     }
 

@@ -153,22 +153,23 @@ TEST_F(ListEtiq, WhenNothingPrintsNothingIsAskedAndEveryEntryStays) {
     struct Cas {
         std::vector<int> lignes;
         const char* horiz;
+        const char* genre; // of the one message that says why
         const char* contient;
     };
-    const std::vector<Cas> cas{{{0, 1}, "1", "É500"},
-                               {{2, 0}, "1", "B200"},
-                               {{3}, "1", nullptr},
-                               {{0}, "4", "L'étiquette horizontale de départ doit être comprise entre 1 et 3."}};
+    const std::vector<Cas> cas{
+        {{0, 1}, "1", "erreur", "É500"},
+        {{2, 0}, "1", "erreur", "B200"},
+        {{3}, "1", "info", "n'existent plus : aucune étiquette n'est imprimée."},
+        {{0}, "4", "erreur", "L'étiquette horizontale de départ doit être comprise entre 1 et 3."}};
     for (const Cas& c : cas) {
         presenter.shown.clear();
         saisit(w, "MaskEditColorEtiqHoriz", QString::fromLatin1(c.horiz));
         choisitLignes(w, c.lignes);
         imprimer(w)->click();
-        if (c.contient) {
-            ASSERT_EQ(presenter.texts(QStringLiteral("erreur")).size(), 1) << c.contient;
-            EXPECT_TRUE(presenter.texts(QStringLiteral("erreur"))[0].contains(QString::fromUtf8(c.contient)))
-                << presenter.texts(QStringLiteral("erreur"))[0].toStdString();
-        }
+        ASSERT_EQ(presenter.shown.size(), 1u) << c.contient;
+        EXPECT_EQ(presenter.shown[0].kind, QString::fromLatin1(c.genre));
+        EXPECT_TRUE(presenter.shown[0].text.contains(QString::fromUtf8(c.contient)))
+            << presenter.shown[0].text.toStdString();
         // No question was asked (the scripted presenter fails on one), nothing was printed.
         EXPECT_TRUE(pdfs().isEmpty());
         EXPECT_EQ(liste().size(), 4);
