@@ -315,23 +315,25 @@ void TDataModuleBramVale::MarqueCommandesEnvoyees() {
 bool TDataModuleBramVale::ConstruitListeFournisseurs() {
     Table& c = TableEnCours;
     ListeFournisseurs.clear();
-    c.disableControls();
     bool ok = true;
     try {
-        const auto retour = c.isEmpty() ? Table::Bookmark{} : c.bookmark();
+        // Read in place: moving the handle line by line would make every table that follows the
+        // order lines (the article and its controls) follow each of them too.
+        const auto champ = static_cast<size_t>(c.field(QStringLiteral("Fournisseur")).index());
         QStringList noms;
-        for (c.first(); !c.eof(); c.next())
-            noms << c.field(QStringLiteral("Fournisseur")).asString();
+        const int n = c.recordCount();
+        for (int i = 0; i < n; ++i) {
+            const std::vector<QVariant> valeurs = c.recordValuesAt(i);
+            if (champ < valeurs.size()) noms << valeurs[champ].toString();
+        }
         noms << kTousFournisseurs;
         noms.sort();
         noms.removeDuplicates();
         ListeFournisseurs = noms;
-        if (retour && c.bookmarkValid(retour)) c.gotoBookmark(retour);
     } catch (const StoreError&) {
         ListeFournisseurs.clear();
         ok = false;
     }
-    c.enableControls();
     if (!ok) MessageErreur(QStringLiteral("Erreur, pas de liste \"fournisseur\""));
     return ok;
 }

@@ -4,7 +4,8 @@
 // group totals.
 //
 // BRAMVALE_BENCH_DIR names a folder made by "bramvale-data create DIR --articles 100000
-// --history 1000000"; without it one is made once in a temporary folder. The exits take stock
+// --history 1000000", which the run copies first and leaves as it was; without it one is made
+// once in a temporary folder. The exits take stock
 // from one article, which is given enough stock first.
 #include "bench/support/DossierBench.h"
 #include "bench/support/Plancher.h"
@@ -31,7 +32,7 @@ const int kSorties = qEnvironmentVariableIsSet("BRAMVALE_BENCH_SORTIES")
                          : 10000;
 
 QString dossier() {
-    return bench::dossierVolume(100000, 1000000);
+    return bench::dossierVolumeCopie(100000, 1000000);
 }
 
 // A program folder pointing at the data folder, and a connection file of its own.
@@ -78,16 +79,7 @@ void BM_Plancher_Sorties10000(benchmark::State& state) {
     sqlite3_stmt* maj =
         unite.prepare(QStringLiteral("UPDATE t0.records SET QUANTITE=QUANTITE-?, DATE_SORTIE=? WHERE "
                                      "rowid=(SELECT min(rowid) FROM t0.records)"));
-    QStringList colonnes, places;
-    for (const char* c : {"Code_article", "Lieu", "Imputation", "Famille", "Fournisseur", "Mouvement",
-                          "Date_Mouvement", "Quantite", "Prix_Pondere", "Joker", "Designation", "Reference",
-                          "Prix_achat", "Prix_standard", "Prix_HT", "Subdivision", "Coefficient"}) {
-        colonnes << QStringLiteral("\"%1\"").arg(QString::fromLatin1(c));
-        places << QStringLiteral("?");
-    }
-    sqlite3_stmt* ajout =
-        unite.prepare(QStringLiteral("INSERT INTO t1.records(%1) VALUES(%2)")
-                          .arg(colonnes.join(QLatin1Char(',')), places.join(QLatin1Char(','))));
+    bench::HistoriquePlancher ajout(unite, "t1");
     const QByteArray jour = QDate::currentDate().toString(Qt::ISODate).toUtf8();
     for (auto _ : state) {
         for (int i = 0; i < kSorties; ++i) {
@@ -97,20 +89,7 @@ void BM_Plancher_Sorties10000(benchmark::State& state) {
             sqlite3_bind_text(maj, 2, jour.constData(), -1, SQLITE_STATIC);
             sqlite3_step(maj);
             sqlite3_reset(maj);
-            int n = 1;
-            for (const char* t : {"A000001", "B02", "", "FORETS", "WURTH", "Sortie"})
-                sqlite3_bind_text(ajout, n++, t, -1, SQLITE_STATIC);
-            sqlite3_bind_text(ajout, n++, jour.constData(), -1, SQLITE_STATIC);
-            sqlite3_bind_double(ajout, n++, 1.0);
-            sqlite3_bind_int64(ajout, n++, 25000);
-            for (const char* t : {"", "Foret HSS 8 mm", "DIN338-8"})
-                sqlite3_bind_text(ajout, n++, t, -1, SQLITE_STATIC);
-            for (int k = 0; k < 3; ++k)
-                sqlite3_bind_int64(ajout, n++, 31000);
-            sqlite3_bind_double(ajout, n++, 1.0);
-            sqlite3_bind_double(ajout, n++, 1.0);
-            sqlite3_step(ajout);
-            sqlite3_reset(ajout);
+            ajout.ajoute("Sortie", jour, 1.0);
             unite.exec("COMMIT");
         }
     }

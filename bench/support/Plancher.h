@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -78,6 +79,47 @@ public:
             exec((QByteArray("PRAGMA ") + nom + ".cache_size=-4000").constData());
         }
     }
+};
+
+// The history record a movement writes, as a plain prepared INSERT of the columns the store
+// writes into the history file named `fichier` ("t1" in a PlancherUnite), with the values of a
+// typical article.
+class HistoriquePlancher {
+public:
+    HistoriquePlancher(ConnexionBrute& c, const char* fichier) {
+        QStringList colonnes, places;
+        for (const char* col :
+             {"Code_article", "Lieu", "Imputation", "Famille", "Fournisseur", "Mouvement", "Date_Mouvement",
+              "Quantite", "Prix_Pondere", "Joker", "Designation", "Reference", "Prix_achat", "Prix_standard",
+              "Prix_HT", "Subdivision", "Coefficient"}) {
+            colonnes << QStringLiteral("\"%1\"").arg(QString::fromLatin1(col));
+            places << QStringLiteral("?");
+        }
+        st_ = c.prepare(QStringLiteral("INSERT INTO %1.records(%2) VALUES(%3)")
+                            .arg(QString::fromLatin1(fichier), colonnes.join(QLatin1Char(',')),
+                                 places.join(QLatin1Char(','))));
+    }
+    // One record: the movement's code ("Sortie", "Entrée"), its day as an ISO date, its quantity.
+    void ajoute(const char* mouvement, const QByteArray& jour, double quantite) {
+        int n = 1;
+        for (const char* t : {"A000001", "B02", "", "FORETS", "WURTH"})
+            sqlite3_bind_text(st_, n++, t, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st_, n++, mouvement, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st_, n++, jour.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_double(st_, n++, quantite);
+        sqlite3_bind_int64(st_, n++, 25000);
+        for (const char* t : {"", "Foret HSS 8 mm", "DIN338-8"})
+            sqlite3_bind_text(st_, n++, t, -1, SQLITE_STATIC);
+        for (int k = 0; k < 3; ++k)
+            sqlite3_bind_int64(st_, n++, 31000);
+        sqlite3_bind_double(st_, n++, 1.0);
+        sqlite3_bind_double(st_, n++, 1.0);
+        sqlite3_step(st_);
+        sqlite3_reset(st_);
+    }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
 };
 
 } // namespace bench
