@@ -598,7 +598,8 @@ std::optional<bool> TFormSortie::Sortie(TDataModuleBramVale::ControleCommande co
                 store::UnitOfWork unite;
                 for (Table* t : data_.ordreOuverture())
                     if (std::find(tables.begin(), tables.end(), t) != tables.end()) unite.lock(*t);
-                if (avecImputation) ecritPaire(code, imputation);
+                // The imputation table is on the chosen imputation: the pair is "Non", as for any exit.
+                if (avecImputation) data_.LienArticleImputation(false);
                 const bool proposer = data_.MouvementSortie(
                     texte, avecImputation, TDataModuleBramVale::ModeImputationChoisie, controle, reponse);
                 regleFaite = true;
@@ -622,24 +623,6 @@ std::optional<bool> TFormSortie::Sortie(TDataModuleBramVale::ControleCommande co
         }
     }
     return resultat;
-}
-
-void TFormSortie::ecritPaire(const QString& code, const QString& imputation) {
-    Table& p = data_.TableArtImput;
-    p.cancelQuietly();
-    if (data_.PaireArtImputExiste(code, imputation)) return;
-    try {
-        p.insert();
-        p.field(QStringLiteral("Article")).setAsString(code);
-        p.field(kImputation).setAsString(imputation);
-        p.field(QStringLiteral("ParDefaut")).setAsString(QStringLiteral("Non"));
-        p.post();
-    } catch (const store::AbortError&) {
-        // Stored meanwhile by another program: the pair is there, which is all that was wanted.
-    } catch (...) {
-        p.cancelQuietly();
-        throw;
-    }
 }
 
 void TFormSortie::retablitVue(const QString& code) {

@@ -73,9 +73,6 @@ private:
     // The exit of the current article: the pair, the stock and the history as one unit. nullopt
     // when nothing was written; else whether the reorder point was reached.
     std::optional<bool> Sortie(TDataModuleBramVale::ControleCommande controle);
-    // Writes the pair of the current article and an imputation unless it exists; inside the
-    // exit's unit, its failure goes to the caller.
-    void ecritPaire(const QString& code, const QString& imputation);
     // Whether the article has an order line, in any state.
     bool ligneCommandeExiste(const QString& code);
     // The imputation the list shows, empty when none.

@@ -1,9 +1,11 @@
 // The views the windows set up on the shared handles: ranges by article column with the indexes
 // they need, sorts by column, the master/detail links, the article-imputation pairs and a few
-// look-ups. Every failure is reported here and leaves the table open and usable.
+// look-ups. Every failure is reported here and leaves the table open and usable; a pair written
+// inside a caller's unit of work leaves its failure to the caller.
 #include "core/data/TDataModuleBramVale.h"
 
 #include "core/data/TablesBramvale.h"
+#include "core/store/UnitOfWork.h"
 #include "shared/Presenter.h"
 
 #include <functional>
@@ -288,6 +290,8 @@ void TDataModuleBramVale::LienArticleImputation(bool parDefaut) {
         imputation = parDefaut ? TableArticle.field(QStringLiteral("IMPUTATION")).asString()
                                : TableImputation.field(QStringLiteral("Imputation")).asString();
     } catch (const StoreError& e) {
+        // Nested in a caller's unit of work: the caller gives the whole unit up and says why.
+        if (store::UnitOfWork::active()) throw;
         MessageErreur(e.message());
         return;
     }
@@ -303,6 +307,7 @@ void TDataModuleBramVale::LienArticleImputation(bool parDefaut) {
         // A pair stored meanwhile: the post-error hook dropped this one.
     } catch (const StoreError& e) {
         TableArtImput.cancelQuietly();
+        if (store::UnitOfWork::active()) throw;
         MessageErreur(e.message());
     }
 }

@@ -250,6 +250,8 @@ public:
     void TriHistorique(const QString& champ);
     void IndexArtImput(const QString& nomIndex);
     bool PaireArtImputExiste(const QString& code, const QString& imputation);
+    // The pair of the current article and its default imputation, or the imputation current in
+    // TableImputation, unless it exists. Inside a unit of work a store error goes to the caller.
     void LienArticleImputation(bool parDefaut);
     void DefinitImputationParDefaut(bool sansDefaut);
     // Links: each set removes the opposite one of the same two tables first.
