@@ -1354,12 +1354,8 @@ void TFenetreArticles::BitBtnVoirImpClick() {
 
 void TFenetreArticles::imprime(bool apercu) {
     if (shell::etat().droits.refuse(users::Droit::AdImpression)) return;
-    report::Etat* etat = report::Etat::programme();
-    if (!etat) {
-        MessageErreur(
-            QStringLiteral("L'impression n'est pas disponible : le moteur d'états n'est pas prêt."));
-        return;
-    }
+    report::Etat* etat = report::etatProgramme();
+    if (!etat) return;
     // A record being typed is posted first, as the navigator would.
     if (enSaisie() && !DBNavigatorArticles_->clique(DBNavigator::Post)) return;
     shell::ImpressionOccupee occupee;

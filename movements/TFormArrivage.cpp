@@ -861,12 +861,8 @@ void TFormArrivage::BitBtnEffacerClick() {
 
 void TFormArrivage::BitBtnVoirImpClick() {
     if (impressionRefusee_ || !BitBtnVoirImp_->isEnabled()) return;
-    report::Etat* etat = report::Etat::programme();
-    if (!etat) {
-        MessageErreur(
-            QStringLiteral("L'impression n'est pas disponible : le moteur d'états n'est pas prêt."));
-        return;
-    }
+    report::Etat* etat = report::etatProgramme();
+    if (!etat) return;
     shell::ImpressionOccupee occupee;
     Table& c = data_.TableEnCours;
     std::optional<Table::Bookmark> ligne;

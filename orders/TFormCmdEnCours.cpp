@@ -733,11 +733,8 @@ void TFormCmdEnCours::BitBtnFermerClick() {
 
 void TFormCmdEnCours::imprime(bool apercu) {
     if (impressionRefusee_ || impressionEnCours_) return;
-    report::Etat* etat = report::Etat::programme();
-    if (!etat) {
-        MessageErreur(QStringLiteral("L'impression n'est pas disponible : le moteur d'états n'est pas prêt."));
-        return;
-    }
+    report::Etat* etat = report::etatProgramme();
+    if (!etat) return;
     const Vue vue = vue_;
     const bool envoi = !apercu && vue == Vue::AEnvoyer;
     // Asked before anything is written: the answer No leaves everything as it was.

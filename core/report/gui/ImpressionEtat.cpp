@@ -283,4 +283,11 @@ bool imprime(Etat& etat, QWidget* parent) {
     return imprime(*pages, parent, etat.source().dossierDonnees());
 }
 
+Etat* etatProgramme() {
+    Etat* etat = Etat::programme();
+    if (!etat)
+        MessageErreur(QStringLiteral("L'impression n'est pas disponible : le moteur d'états n'est pas prêt."));
+    return etat;
+}
+
 } // namespace report

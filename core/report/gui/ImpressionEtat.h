@@ -66,6 +66,9 @@ private:
     std::unique_ptr<QProgressDialog> dialogue_;
 };
 
+// The program's report object, or nullptr after telling the user that printing is not ready.
+Etat* etatProgramme();
+
 // Builds the loaded template of etat and shows its preview, a window of its own (on top of
 // parent) that stays open after the call. The print-busy flag is up and the screen updates of
 // the tables the template walks are held back while the report is built. nullptr when the
