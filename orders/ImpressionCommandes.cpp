@@ -6,7 +6,6 @@
 #include "core/types/Money.h"
 #include "shared/Presenter.h"
 
-#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -156,24 +155,6 @@ std::optional<std::vector<Table::Bookmark>> prepareImpression(TDataModuleBramVal
         return std::nullopt;
     }
     return imprimees;
-}
-
-VueLimitee::VueLimitee(Table& table, std::vector<Table::Bookmark> lignes)
-    : table_(table), avant_(table.onFilterRecord) {
-    std::sort(lignes.begin(), lignes.end());
-    auto avant = avant_;
-    table_.onFilterRecord = [avant, lignes = std::move(lignes)](Table& t) {
-        if (avant && !avant(t)) return false;
-        return std::binary_search(lignes.begin(), lignes.end(), t.bookmark());
-    };
-}
-
-VueLimitee::~VueLimitee() {
-    table_.onFilterRecord = avant_;
-    try {
-        if (table_.isOpen()) table_.refresh();
-    } catch (const StoreError&) {
-    }
 }
 
 Marquage marqueLignesEnvoyees(TDataModuleBramVale& data, const std::vector<Table::Bookmark>& lignes) {

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,20 +29,6 @@ QString modeleCommande(Vue vue, bool adresse2SocieteVide, bool adresse2Fournisse
 // after the reason was shown, the lines, the breakdown and the totals then left as they were
 // before (the totals at 0).
 std::optional<std::vector<store::Table::Bookmark>> prepareImpression(TDataModuleBramVale& data);
-
-// While it lives, the order table's view shows only the given lines among those it shows by its
-// range and filter: what is marked on the view then stays what the user saw.
-class VueLimitee {
-public:
-    VueLimitee(store::Table& table, std::vector<store::Table::Bookmark> lignes);
-    ~VueLimitee();
-    VueLimitee(const VueLimitee&) = delete;
-    VueLimitee& operator=(const VueLimitee&) = delete;
-
-private:
-    store::Table& table_;
-    std::function<bool(store::Table&)> avant_;
-};
 
 // How a marking of copied lines went.
 struct Marquage {

@@ -773,12 +773,9 @@ void TFormCmdEnCours::imprime(bool apercu) {
                 if (DemandeOuiAnnuler(
                         QStringLiteral("Confirmez-vous que l'impression c'est bien passée\ncliquez sur "
                                        "\"Annuler\" pour recommancer l'opération de commande"))) {
-                    {
-                        // Only the lines of the letter: a line written since by another
-                        // program was not printed and stays to send.
-                        commandes::VueLimitee limite(data_.TableEnCours, *lignes);
-                        data_.MarqueCommandesEnvoyees();
-                    }
+                    // Only the lines of the letter: a line written since by another program
+                    // was not printed and stays to send.
+                    data_.MarqueCommandesEnvoyees(*lignes);
                     data_.Arrivage = true;
                     shell::etat().arrivage = true;
                     data_.FiltreCommandes(Dm::kPremierFournisseur, Dm::kDernierFournisseur, kOui);

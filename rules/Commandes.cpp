@@ -275,7 +275,7 @@ void TDataModuleBramVale::VueArrivages(const QString& fournisseur) {
     Arrivage = !VueCommandesVide();
 }
 
-void TDataModuleBramVale::MarqueCommandesEnvoyees() {
+void TDataModuleBramVale::MarqueCommandesEnvoyees(const std::vector<Table::Bookmark>& seulement) {
     Table& c = TableEnCours;
     const bool imbrique = store::UnitOfWork::active();
     bool marquees = false;
@@ -287,8 +287,13 @@ void TDataModuleBramVale::MarqueCommandesEnvoyees() {
             // once, not again and again.
             c.refresh();
             std::vector<Table::Bookmark> lignes;
-            for (c.first(); !c.eof(); c.next())
-                lignes.push_back(c.bookmark());
+            if (seulement.empty()) {
+                for (c.first(); !c.eof(); c.next())
+                    lignes.push_back(c.bookmark());
+            } else {
+                for (Table::Bookmark b : seulement)
+                    if (c.bookmarkValid(b)) lignes.push_back(b);
+            }
             for (Table::Bookmark b : lignes) {
                 if (!c.bookmarkValid(b)) continue;
                 c.gotoBookmark(b);

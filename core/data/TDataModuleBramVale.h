@@ -214,7 +214,9 @@ public:
     void FiltreCommandes(const QString& premier, const QString& dernier, const QString& etat);
     void FiltreResteEnCommande(const QString& premier, const QString& dernier);
     void SansFiltreCommandes();
-    void MarqueCommandesEnvoyees();
+    // Turns the lines of the view to send into sent, all in one unit; given lines, only those of
+    // them the view still shows (a letter's lines: one written meanwhile was not printed).
+    void MarqueCommandesEnvoyees(const std::vector<store::Table::Bookmark>& seulement = {});
     bool VueCommandesVide();
     // The reception window's view: sent lines of one supplier, or all when empty or "(Tous)".
     void VueArrivages(const QString& fournisseur);
