@@ -12,8 +12,13 @@
 #include "core/shell/Aide.h"
 #include "core/shell/Bureau.h"
 #include "core/shell/Commandes.h"
+#include "history/EnregistreHistorique.h"
+#include "inventory/EnregistreAjoursInv.h"
+#include "inventory/EnregistrePlanInv.h"
+#include "invoicing/EnregistreFacture.h"
 #include "labels/EnregistreEtiquettes.h"
 #include "movements/EnregistreArrivage.h"
+#include "movements/EnregistreImputations.h"
 #include "movements/EnregistreSortie.h"
 #include "orders/EnregistreCommandes.h"
 #include "orders/EnregistreNouvelleCommande.h"
@@ -35,6 +40,11 @@ void enregistreFenetres(TDataModuleBramVale& data) {
     enregistreArrivage(data);
     enregistreSortie(data);
     enregistreEtiquettes(data);
+    enregistreHistorique(data);
+    enregistreImputations(data);
+    enregistreFacture(data);
+    enregistrePlanInv(data);
+    enregistreAjoursInv(data);
     shell::commandes().enregistre(Commande::Apparence, [&data] {
         TFormApparence dialogue(&data, shell::parentModal());
         QObject::connect(&dialogue, &TFormApparence::aideDemandee,

@@ -280,9 +280,16 @@ public:
     QString CodeCourant();
     QString ImputationCourante();
     bool ChercheArticle(const QString& code);
+    // The answers the filter dialogs hand to the windows that opened them, kept between dialogs.
     // Set by the date dialog.
     bool NonDate = false;
     QDate DateDebut, DateFin;
+    // The query text: set by the three query dialogs on Yes, cleared by the windows that remove
+    // their query.
+    QString TexteRequete;
+    // The range dialog's two texts as typed, and the yes/no dialog's choice (on for "Coché").
+    QString PremierTexteFiltre, DernierTexteFiltre;
+    bool ChoixCoche = true;
     // The default pair remembered when an article edit starts (empty after an insert).
     QString AncienCodeParDefaut, AncienneImputationParDefaut;
     // The order of the pairs that the shared article-imputation window uses.
@@ -320,6 +327,31 @@ public:
     // Money as the regional settings write it, "Erreur" when it cannot be formatted.
     static QString TexteMonnaie(double valeur);
 
+    // ---- Counting plan (rules/Inventaire.cpp) -------------------------------------------------
+
+    // Each catches a table error and shows its message as an error.
+    // TableInvLieu emptied and filled again from TableLieu, every location "Pas fait".
+    void InitPlanComptage();
+    // The location found by key under the filter in force is set back to "Pas fait"; false when
+    // the filter hides it.
+    bool LieuPasFait(const QString& lieu);
+    void FiltreInvLieu(const QString& lieu);
+    // The current row of TableInvLieu gets the state and the plan file name. False after its
+    // message when it could not be written.
+    bool MarqueInvLieu(const QString& etat, const QString& fichier);
+    void LibereInvLieu();
+    void VideInvArtLieu();
+    void IndexInvArtLieu(const QString& nomIndex);
+    void TriInvArtLieu(int colonne);
+
+    // ---- Units of work for the windows ------------------------------------------------------
+
+    // Runs `travail` as one unit of work that first locks `tables` in the opening order, so two
+    // programs never wait on each other. A table kept busy by another program starts the whole
+    // unit again, only when this unit is the outermost and no record was being edited when it
+    // began; nested, errors go to the caller. False when `travail` gave up (all rolled back).
+    bool uniteDeMouvement(const std::vector<store::Table*>& tables, const std::function<bool()>& travail);
+
 private:
     void prepareEtOuvre();
     // Attaches the hooks of the rules to the handles.
@@ -327,11 +359,6 @@ private:
     // The reorder test without showing anything: the message it would show, if any, is returned
     // so that it is shown once the write lock is released.
     bool testCommande(QString& message);
-    // Runs `travail` as one unit of work that first locks `tables` in the opening order, so two
-    // programs never wait on each other. A table kept busy by another program starts the whole
-    // unit again, only when this unit is the outermost and no record was being edited when it
-    // began; nested, errors go to the caller. False when `travail` gave up (all rolled back).
-    bool uniteDeMouvement(const std::vector<store::Table*>& tables, const std::function<bool()>& travail);
     // The steps of the movements, run under the lock of their tables: they read what they write
     // over again first, keep their boxes in `messages` and throw on
     // a store error. false: the step failed and said why.

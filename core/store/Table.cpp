@@ -1656,6 +1656,45 @@ void Table::emptyTable() {
     restartView();
 }
 
+int Table::deleteView() {
+    requireBrowse();
+    requireWritable();
+    int n = 0;
+    writing([&] {
+        if (filtered_ && onFilterRecord) {
+            // The hook's choice is known only through the computed view.
+            checkFileChanged();
+            ensureView();
+            const std::vector<std::int64_t> rows = rows_;
+            constexpr size_t kLot = 500;
+            for (size_t i = 0; i < rows.size(); i += kLot) {
+                const size_t fin = std::min(rows.size(), i + kLot);
+                QStringList marks;
+                QVariantList ids;
+                for (size_t j = i; j < fin; ++j) {
+                    marks << QStringLiteral("?");
+                    ids << QVariant::fromValue<qlonglong>(rows[j]);
+                }
+                Statement st(*conn_, QStringLiteral("DELETE FROM records WHERE rowid IN (%1)")
+                                         .arg(marks.join(QLatin1Char(','))));
+                st.bindAll(ids);
+                st.run();
+                n += sqlite3_changes(conn_->db());
+            }
+        } else {
+            QVariantList params;
+            const QString where = viewConditions(params);
+            Statement st(*conn_, QStringLiteral("DELETE FROM records%1").arg(where));
+            st.bindAll(params);
+            st.run();
+            n = sqlite3_changes(conn_->db());
+        }
+    });
+    conn_->noteChange();
+    restartView();
+    return n;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading the view without moving
 

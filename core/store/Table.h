@@ -205,6 +205,9 @@ public:
     void cancelQuietly() noexcept;
     void deleteRecord();
     void emptyTable();
+    // Deletes every record of the view (link, range, filter and LIKE condition) in one write:
+    // one statement, or the view's rows when a record hook filters it. Returns how many went.
+    int deleteView();
     // Posts a pending change, or cancels it when nothing was changed.
     void checkBrowseMode();
 

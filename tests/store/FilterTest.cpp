@@ -90,3 +90,39 @@ TEST_F(StoreTest, RecordHookFilterCombinesWithExpressionRangeAndEdits) {
     t->setFiltered(false);
     EXPECT_EQ(t->recordCount(), 5);
 }
+
+// Deleting a view takes exactly what the view shows, whatever narrows it, and nothing else.
+TEST_F(StoreTest, DeleteViewTakesWhatTheViewShows) {
+    const struct {
+        const char* nom;
+        std::function<void(Table&)> vue;
+        int supprimes;
+        QStringList restent;
+    } cas[] = {
+        {"filter", [](Table& t) { t.setFilter(QStringLiteral("LIEU = 'A1'")); t.setFiltered(true); }, 2,
+         {"A10", "A20", "D40"}},
+        {"filter on nothing", [](Table& t) { t.setFilter(QStringLiteral("LIEU = 'Z9'")); t.setFiltered(true); }, 0,
+         {"A10", "A20", "B10", "C30", "D40"}},
+        {"range", [](Table& t) { t.setRange({QStringLiteral("A10")}, {QStringLiteral("B10")}); }, 3, {"C30", "D40"}},
+        {"record hook and filter",
+         [](Table& t) {
+             t.onFilterRecord = [](Table& x) { return x.field("QTE").asFloat() > 0; };
+             t.setFilter(QStringLiteral("LIEU = 'B2'"));
+             t.setFiltered(true);
+         },
+         1, {"A10", "A20", "B10", "C30"}},
+        {"no condition", [](Table&) {}, 5, {}},
+    };
+    for (const auto& c : cas) {
+        auto t = openParts();
+        t->emptyTable();
+        addSample(*t);
+        c.vue(*t);
+        EXPECT_EQ(t->deleteView(), c.supprimes) << c.nom;
+        EXPECT_EQ(t->recordCount(), 0) << c.nom;
+        t->onFilterRecord = nullptr;
+        t->setFiltered(false);
+        t->cancelRange();
+        EXPECT_EQ(codes(*t), c.restent) << c.nom;
+    }
+}

@@ -1,0 +1,3 @@
+#include "history/EnregistreHistorique.h"
+
+void enregistreHistorique(TDataModuleBramVale&) {}

@@ -1,0 +1,3 @@
+#include "inventory/EnregistreAjoursInv.h"
+
+void enregistreAjoursInv(TDataModuleBramVale&) {}

@@ -1,0 +1,3 @@
+#include "inventory/EnregistrePlanInv.h"
+
+void enregistrePlanInv(TDataModuleBramVale&) {}

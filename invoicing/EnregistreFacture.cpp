@@ -1,0 +1,3 @@
+#include "invoicing/EnregistreFacture.h"
+
+void enregistreFacture(TDataModuleBramVale&) {}

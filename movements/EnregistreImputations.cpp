@@ -1,0 +1,3 @@
+#include "movements/EnregistreImputations.h"
+
+void enregistreImputations(TDataModuleBramVale&) {}

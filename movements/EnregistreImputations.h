@@ -1,0 +1,6 @@
+#pragma once
+
+class TDataModuleBramVale;
+
+// Registers the commands of this module's windows with the main window.
+void enregistreImputations(TDataModuleBramVale& data);

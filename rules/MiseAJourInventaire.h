@@ -1,0 +1,6 @@
+#pragma once
+
+class TDataModuleBramVale;
+
+// The stock update from a count file.
+namespace regles {} // namespace regles
