@@ -26,6 +26,7 @@
 #include "shared/settings/ProgramFolder.h"
 #include "shared/gui/Controles.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -110,6 +111,8 @@ TFenetreArticles::TFenetreArticles(TDataModuleBramVale& donnees, QWidget* parent
 }
 
 TFenetreArticles::~TFenetreArticles() {
+    // The rules' own record test comes back, whatever way the window went.
+    if (prixHT_) data_.TableArticle.onFilterRecord = testOrigine_;
     data_.FenetreArticleOuverte = false;
 }
 
@@ -126,7 +129,8 @@ void TFenetreArticles::FormCreate() {
     appliqueFournisseurEtTva();
     LabelChemin_->setText(QStringLiteral("Chemin de la base de données: ") +
                           QDir::toNativeSeparators(data_.dossierDonnees()));
-    LabelFiltre_->clear();
+    afficheFiltre(QString());
+    majMenuFiltre();
     appliqueDroits();
     modeLecture(true);
     montreSaisieTTC(false);
@@ -595,6 +599,8 @@ void TFenetreArticles::creeControles() {
     principal->setSpacing(6);
     principal->addLayout(haut);
     principal->addWidget(PanelGrille_, 1);
+
+    creeMenuFiltre();
 }
 
 void TFenetreArticles::appliqueOptions() {
@@ -639,6 +645,9 @@ void TFenetreArticles::appliqueDroits() {
               static_cast<QWidget*>(EditTTC_)})
             w->setVisible(false);
     }
+    if (d.refuse(users::Droit::AdPrix))
+        for (QAction* a : std::as_const(actionsPrix_))
+            a->setEnabled(false);
     if (d.refuse(users::Droit::AdModif)) {
         DBNavigatorArticles_->setBoutonsVisibles({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next,
                                                   DBNavigator::Last, DBNavigator::Refresh});
@@ -717,6 +726,10 @@ QString TFenetreArticles::titre() const {
 
 void TFenetreArticles::majTitre() {
     setWindowTitle(titre());
+}
+
+void TFenetreArticles::majTitresGrille() {
+    static_cast<ModeleGrilleArticles*>(ModeleGrille_)->majTitres();
 }
 
 QString TFenetreArticles::codeCourant() const {
@@ -1035,7 +1048,7 @@ void TFenetreArticles::DBNavigatorArticlesClick(DBNavigator::Bouton bouton) {
     case DBNavigator::Delete:
         break;
     }
-    static_cast<ModeleGrilleArticles*>(ModeleGrille_)->majTitres();
+    majTitresGrille();
 }
 
 void TFenetreArticles::verifApresEdition(bool avecQuestion) {
@@ -1166,16 +1179,6 @@ bool TFenetreArticles::eventFilter(QObject* objet, QEvent* e) {
 
 // ---- Activation, deactivation, closing ---------------------------------------------------------
 
-void TFenetreArticles::sansFiltrage(bool vueSimple) {
-    if (vueSimple) data_.VueArticleSimple();
-    try {
-        if (!data_.TableArticle.filter().isEmpty()) data_.TableArticle.setFilter(QString());
-    } catch (const StoreError&) {
-    }
-    data_.FiltreStockSecurite = false;
-    LabelFiltre_->clear();
-}
-
 void TFenetreArticles::replace(const QString& code) {
     if (code.isEmpty()) return;
     try {
@@ -1191,15 +1194,14 @@ void TFenetreArticles::FormActivate() {
     Table& t = data_.TableArticle;
     if (retourExport_) {
         retourExport_ = false;
-        // The exchange window may have closed the table; the remembered filter comes back
-        // with the filter menu, until then the plain view.
+        // The exchange window may have closed the table: the filter in force before it comes back.
         const QString code = codeAvantExport_;
         try {
             if (!t.isOpen()) t.open();
         } catch (const StoreError& e) {
             MessageErreur(e.message());
         }
-        sansFiltrage();
+        reappliqueFiltre();
         replace(code);
     } else {
         sansFiltrage();
@@ -1208,10 +1210,11 @@ void TFenetreArticles::FormActivate() {
     data_.LienCommandeArticle();
     appliqueModeCommande();
     appliqueFournisseurEtTva();
+    majMenuFiltre();
     if (data_.LienImage) data_.DataSourceArticleDataChange();
     codeEntree_ = DBEditCODE_ARTICLE_->text();
     DBNavigatorArticles_->majBoutons();
-    static_cast<ModeleGrilleArticles*>(ModeleGrille_)->majTitres();
+    majTitresGrille();
     majCouleurQuantite();
     majTitre();
 }
@@ -1237,7 +1240,7 @@ void TFenetreArticles::FormDeactivate() {
     sansFiltrage(false);
     if (!code.isEmpty()) data_.ChercheArticle(code);
     if (data_.LienImage) data_.DataSourceArticleDataChange();
-    static_cast<ModeleGrilleArticles*>(ModeleGrille_)->majTitres();
+    majTitresGrille();
     majTitre();
     data_.FenetreArticleOuverte = false;
 }
@@ -1336,12 +1339,8 @@ void TFenetreArticles::BitBtnRechClick() {
     }
     codeEntree_ = DBEditCODE_ARTICLE_->text();
     DBNavigatorArticles_->majBoutons();
-    static_cast<ModeleGrilleArticles*>(ModeleGrille_)->majTitres();
+    majTitresGrille();
     majTitre();
-}
-
-void TFenetreArticles::BitBtnFiltresClick() {
-    // The filter menu comes with the filter dialogs; until then the list stays unfiltered.
 }
 
 void TFenetreArticles::BitBtnPrintClick() {
@@ -1419,7 +1418,7 @@ void TFenetreArticles::BitBtnCdeDirecteClick() {
     data_.LienCommandeArticle();
     replace(code);
     DBNavigatorArticles_->majBoutons();
-    static_cast<ModeleGrilleArticles*>(ModeleGrille_)->majTitres();
+    majTitresGrille();
     majTitre();
 }
 
@@ -1454,7 +1453,7 @@ void TFenetreArticles::DBGridArticlesTitleClick(int colonne) {
     const QString code = codeCourant();
     data_.TriArticle(champ);
     replace(code);
-    static_cast<ModeleGrilleArticles*>(ModeleGrille_)->majTitres();
+    majTitresGrille();
     DBNavigatorArticles_->majBoutons();
     majTitre();
 }

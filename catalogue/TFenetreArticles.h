@@ -3,15 +3,18 @@
 #include "core/binding/DBNavigator.h"
 #include "core/shell/FenetreFille.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -23,6 +26,9 @@ class TDBEditColor;
 class TDBLookupComboBoxColor;
 class TDBMemoEditColor;
 class TEditColor;
+namespace store {
+class Table;
+}
 namespace binding {
 class ChampLie;
 class DataSource;
@@ -60,6 +66,9 @@ public:
     QString modeleImpression() const;
     // "Gestion des articles: Article n / m".
     QString titre() const;
+    // The filter menu "Filtra&ge" opens, and the description of the active filter.
+    QMenu* menuFiltre() const { return PopupMenuFiltre_; }
+    QString texteFiltre() const;
 
 public slots:
     void DBNavigatorArticlesClick(binding::DBNavigator::Bouton bouton);
@@ -75,6 +84,10 @@ public slots:
     void BitBtnFermerClick();
     void SpeedButtonImageClick();
     void DBGridArticlesTitleClick(int colonne);
+    // The items of the filter menu.
+    void SansFiltrageClick();
+    void FiltreSousStockClick();
+    void FiltreAvanceClick();
 
 protected:
     void FormActivate() override;
@@ -121,9 +134,50 @@ private:
     // editable mode.
     void modeLecture(bool lecture);
     void montreSaisieTTC(bool visible, const QString& texte = QString());
-    // "SANS FILTRAGE": the plain view of the article table, no record test, the label emptied.
-    // Without vueSimple the caller has given the table its plain view already.
+    // "SANS FILTRAGE": the plain view of the article table, no record test, the label emptied
+    // and hidden, nothing remembered for the return from export. Without vueSimple the caller
+    // has given the table its plain view already.
     void sansFiltrage(bool vueSimple = true);
+
+    // ---- Filter menu (TFenetreArticlesFiltre.cpp) ----
+    // What a text, check-box, date or numeric item set up on an article column.
+    enum class GenreIntervalle { Aucun, Texte, Case, Date, Nombre, PrixHT };
+    struct Intervalle {
+        GenreIntervalle genre = GenreIntervalle::Aucun;
+        int colonne = 0;
+        QString premier, dernier;
+        double min = 0, max = 0;
+        bool coche = true;
+        QDate debut, fin;
+    };
+    // The record tests an item set up; each first removes every filter.
+    enum class TestEnregistrement { Aucun, Avance, SousStock, NonDate };
+    void creeMenuFiltre();
+    // The captions that follow the options: the order-quantity mode and the VAT symbol.
+    void majMenuFiltre();
+    void filtreTexte(int colonne, const QString& prefixe);
+    void filtreNombre(int colonne, const QString& prefixe, const QString& titre = QString());
+    void filtreCase(int colonne, const QString& prefixe);
+    void filtreDate(int colonne, const QString& prefixe, bool avecNonDate);
+    // Sets a range up; false after the rules said why it failed.
+    bool poseIntervalle(const Intervalle& i);
+    // A range in place of the previous one, the record test kept, the label given.
+    void appliqueIntervalle(const Intervalle& i, const QString& libelle);
+    bool poseRequete(const QString& requete);
+    void poseSousStock();
+    bool poseNonDate(int colonne);
+    // The range on the calculated price before VAT, a record test beside the rules' own.
+    void posePrixHT(double min, double max);
+    void retirePrixHT();
+    // After the export window: the filter in force before it, label included.
+    void reappliqueFiltre();
+    void afficheFiltre(const QString& texte);
+    // The controls up to date after the view changed.
+    void apresFiltrage();
+    // Posts a record being typed first; false when it stays.
+    bool pretAFiltrer();
+    // The grid's titles after the order changed.
+    void majTitresGrille();
     void imprime(bool apercu);
     void montreGrille(bool visible);
     void majTitre();
@@ -213,6 +267,19 @@ private:
     QGroupBox* RadioGroupImprim_ = nullptr;
     QButtonGroup* BoutonsImprim_ = nullptr;
     QCheckBox* CheckBoxImg_ = nullptr;
+
+    QMenu* PopupMenuFiltre_ = nullptr;
+    QAction* ActionSousStock_ = nullptr;
+    QAction* ActionTva_ = nullptr;
+    QList<QAction*> actionsPrix_;
+    // The filter in force, remembered for the return from the export window.
+    Intervalle intervalle_;
+    TestEnregistrement test_ = TestEnregistrement::Aucun;
+    int colonneNonDate_ = 0;
+    QString requete_;
+    // The record test of the rules while the price before VAT filters.
+    std::function<bool(store::Table&)> testOrigine_;
+    bool prixHT_ = false;
 
     QPushButton* BitBtnSup_ = nullptr;
     QPushButton* BitBtnRech_ = nullptr;

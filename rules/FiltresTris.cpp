@@ -214,7 +214,25 @@ void TDataModuleBramVale::FiltreDateArticle(int colonne) {
 }
 
 void TDataModuleBramVale::FiltreNombreArticle(int colonne, double premier, double dernier) {
-    filtreColonne(*this, colonne, [&](Table& t) { t.setRange({premier}, {dernier}); });
+    filtreColonne(*this, colonne, [&](Table& t) {
+        // The window gives the far ends of the floating-point type for an untouched bound. Money
+        // holds less: a bound beyond every amount leaves that side open, one beyond every amount
+        // on the other side keeps the range empty.
+        QVariantList debut{premier}, fin{dernier};
+        const auto* c = colonneArticle(colonne);
+        if (c && t.field(c->champ).type() == store::FieldType::Currency) {
+            constexpr double kMontantMax = 9.2e14;
+            if (premier <= -kMontantMax)
+                debut.clear();
+            else if (premier > kMontantMax)
+                debut = {kMontantMax};
+            if (dernier >= kMontantMax)
+                fin.clear();
+            else if (dernier < -kMontantMax)
+                fin = {-kMontantMax};
+        }
+        t.setRange(debut, fin);
+    });
 }
 
 // The extra indexes are not deleted: building one again on a long table holds the file from the
