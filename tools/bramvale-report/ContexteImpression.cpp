@@ -1,7 +1,9 @@
 #include "tools/bramvale-report/ContexteImpression.h"
 
 #include "core/data/TDataModuleBramVale.h"
+#include "core/reportsource/EtatStockImputation.h"
 #include "core/settings/RecordFiles.h"
+#include "history/ImpressionHistorique.h"
 
 #include <QFileInfo>
 
@@ -37,18 +39,6 @@ Fenetre depuisModele(const QString& nomModele) {
     return Fenetre::Aucune;
 }
 
-namespace {
-
-// "HistPrix_achatStat.frf" -> "Prix_achat".
-QString colonneHistorique(const QString& nomModele) {
-    QString n = QFileInfo(QString(nomModele).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
-    if (n.startsWith(QLatin1String("Hist"))) n = n.mid(4);
-    if (n.endsWith(QLatin1String("Stat"))) n.chop(4);
-    return n;
-}
-
-} // namespace
-
 void prepare(TDataModuleBramVale& data, Fenetre f, const QString& nomModele) {
     if (f == Fenetre::Automatique) f = depuisModele(nomModele);
     switch (f) {
@@ -56,36 +46,24 @@ void prepare(TDataModuleBramVale& data, Fenetre f, const QString& nomModele) {
     case Fenetre::Automatique:
         break;
     case Fenetre::Historique: {
-        data.FenetreHistoriqueOuverte = true;
-        const QString colonne = colonneHistorique(nomModele);
-        if (data.TableHistorique.findField(colonne)) data.TriHistorique(colonne);
-        data.RemiseAZeroTotauxHistorique();
-        if (data.TypePrixHistorique < 1 || data.TypePrixHistorique > 4) data.TypePrixHistorique = 1;
+        // Sorted by the column the template is made for, then as the history window prepares
+        // its own prints.
+        const QString colonne = historique::colonneDuModele(nomModele);
+        if (!colonne.isEmpty() && data.TableHistorique.findField(colonne)) data.TriHistorique(colonne);
+        historique::prepareImpression(data, data.TypePrixHistorique);
         break;
     }
     case Fenetre::Articles:
-    case Fenetre::EtatStock:
-        if (f == Fenetre::Articles) {
-            data.FenetreArticleOuverte = true;
-        } else {
-            // The links of the window's order: by article the pairs follow the article, by
-            // imputation they follow the imputation; the other side follows the pair.
-            data.FenetreEtatStockOuverte = true;
-            const QString nom = QFileInfo(QString(nomModele).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-            if (nom.startsWith(QLatin1String("EtatStkArt"), Qt::CaseInsensitive)) {
-                data.LienArtImputArticle();
-                data.LienImputationArtImput();
-            } else if (nom.startsWith(QLatin1String("EtatStkImput"), Qt::CaseInsensitive)) {
-                data.LienArtImputImputation();
-                data.LienArticleArtImput();
-            } else {
-                data.LienArticleArtImput();
-            }
-        }
+        data.FenetreArticleOuverte = true;
         data.TotauxValeurStock = {};
         data.DernierCodeCompte.clear();
         data.TableArticle.autoCalcFields = true;
         data.TotauxActifs = true;
+        break;
+    case Fenetre::EtatStock:
+        // As the window prepares its print, in the pair order the template is printed in, without
+        // a query.
+        reportsource::prepareEtatStock(data, reportsource::ordreEtatStock(nomModele), reportsource::kSansFiltre);
         break;
     case Fenetre::Imputation:
         data.FenetreImputationOuverte = true;
