@@ -12,6 +12,7 @@
 #include "core/shell/Aide.h"
 #include "core/shell/Bureau.h"
 #include "core/shell/Commandes.h"
+#include "designer/EnregistreConcepteur.h"
 #include "history/EnregistreHistorique.h"
 #include "inventory/EnregistreAjoursInv.h"
 #include "inventory/EnregistrePlanInv.h"
@@ -45,6 +46,7 @@ void enregistreFenetres(TDataModuleBramVale& data) {
     enregistreFacture(data);
     enregistrePlanInv(data);
     enregistreAjoursInv(data);
+    enregistreConcepteur(data);
     shell::commandes().enregistre(Commande::Apparence, [&data] {
         TFormApparence dialogue(&data, shell::parentModal());
         QObject::connect(&dialogue, &TFormApparence::aideDemandee,

@@ -1,0 +1,3 @@
+#include "designer/EnregistreConcepteur.h"
+
+void enregistreConcepteur(TDataModuleBramVale&) {}

@@ -1,0 +1,6 @@
+#pragma once
+
+class TDataModuleBramVale;
+
+// Plugs the template designer into "&Modifier les impressions ...".
+void enregistreConcepteur(TDataModuleBramVale& data);
