@@ -74,6 +74,8 @@ public:
     // shifted, and selects them. False when the clipboard holds no objects.
     void copieSelection() const;
     bool colle();
+    // The clipboard holds objects to paste (for lighting up the command).
+    bool peutColler() const;
     // Bands: add (at a place in the list; -1 for the end), delete, move, and change (height,
     // binding, group condition, options; its objects are kept as given).
     int ajouteBande(report::TypeBande type, int position = -1);

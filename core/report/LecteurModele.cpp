@@ -860,24 +860,57 @@ Valeur ecrisBande(const Bande& b) {
 
 class Verificateur {
 public:
-    Verificateur(const Modele& m, SourceEtat& source) : m_(m), source_(source) {
+    // With a list, every refusal goes into it; without, the first one is raised. Without a
+    // source, only what the reader itself would refuse is checked (forme).
+    Verificateur(const Modele& m, SourceEtat* source, std::vector<RefusModele>* refus = nullptr,
+                 bool forme = false)
+        : m_(m), source_(source), refus_(refus), forme_(forme) {
         nom_ = m.fichier.isEmpty() && !m.titre.isEmpty()
                    ? QStringLiteral("Le modèle d'impression \"%1\"").arg(m.titre)
                    : prefixe(m.fichier);
     }
 
     void verifie() {
+        if (forme_) verifiePage();
+        int donnees = -1, detail = -1, entetes = 0, pieds = 0;
+        for (const Bande& b : m_.bandes)
+            if (b.type == TypeBande::EnteteGroupe) ++entetes;
         for (size_t n = 0; n < m_.bandes.size(); ++n) {
             const Bande& b = m_.bandes[n];
+            bande_ = int(n);
+            objet_ = -1;
             lieu_ = QStringLiteral("bande %1 (%2)").arg(n + 1).arg(nomTypeBande(b.type));
-            if (!b.liaison.isEmpty() && !source_.liaison(b.liaison))
-                echec(QString(), QStringLiteral("la liaison \"%1\" est inconnue").arg(b.liaison));
-            if (b.type == TypeBande::EnteteGroupe) verifieLigne(b.condition, QStringLiteral("condition"));
+            if (forme_) {
+                verifieBande(b);
+                // The order of the bands, as the reader checks it.
+                if (b.type == TypeBande::Donnees) {
+                    donnees = int(n);
+                    detail = -1;
+                } else if (b.type == TypeBande::Detail) {
+                    if (donnees < 0)
+                        echec(QString(), QStringLiteral("une bande de détail suit une bande de données (donnees)"));
+                    else if (detail >= 0)
+                        echec(QString(), QStringLiteral("une bande de données n'a qu'une bande de détail, la bande "
+                                                        "%1 en est déjà une")
+                                             .arg(detail + 1));
+                    detail = int(n);
+                } else if (b.type == TypeBande::PiedGroupe && ++pieds > entetes) {
+                    echec(QString(), QStringLiteral("il y a plus de pieds de groupe (piedGroupe) que d'entêtes de "
+                                                    "groupe (enteteGroupe)"));
+                }
+            }
+            if (source_) {
+                if (!b.liaison.isEmpty() && !source_->liaison(b.liaison))
+                    echec(QString(), QStringLiteral("la liaison \"%1\" est inconnue").arg(b.liaison));
+                if (b.type == TypeBande::EnteteGroupe) verifieLigne(b.condition, QStringLiteral("condition"));
+            }
             for (size_t j = 0; j < b.objets.size(); ++j) {
                 const Objet& o = b.objets[j];
-                if (!porteTexte(o.type)) continue;
+                objet_ = int(j);
                 lieu_ =
                     QStringLiteral("bande %1 (%2), objet %3").arg(n + 1).arg(nomTypeBande(b.type)).arg(j + 1);
+                if (forme_) verifieObjet(o);
+                if (!source_ || !porteTexte(o.type)) continue;
                 for (int i = 0; i < o.lignes.size(); ++i) {
                     if (i == 0 && o.type != TypeObjet::CodeBarre &&
                         marqueursObjet().contains(o.lignes.front()))
@@ -891,10 +924,68 @@ public:
     }
 
 private:
-    [[noreturn]] void echec(const QString& precision, const QString& message) const {
+    // What the reader refuses in a file, checked on the model: the designer never writes a
+    // template that would not open again.
+    void verifiePage() {
+        bande_ = objet_ = -1;
+        lieu_ = QStringLiteral("page");
+        const FormatPage& p = m_.page;
+        if (std::none_of(std::begin(kTailles), std::end(kTailles),
+                         [&](const char* t) { return p.taille.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; }))
+            echec(QString(),
+                  QStringLiteral("la taille de page \"%1\" est inconnue (tailles possibles : A4, A5, Letter)")
+                      .arg(p.taille));
+        const QSizeF feuille = p.tailleMm();
+        if (p.margeGauche < 0 || p.margeHaut < 0 || p.margeDroite < 0 || p.margeBas < 0)
+            echec(QString(), QStringLiteral("les marges doivent être quatre nombres, zéro ou plus : gauche, "
+                                            "haut, droite et bas"));
+        else if (p.margeGauche + p.margeDroite >= feuille.width() || p.margeHaut + p.margeBas >= feuille.height())
+            echec(QString(), QStringLiteral("les marges ne laissent pas de place sur la page"));
+    }
+
+    void verifieBande(const Bande& b) {
+        const double utile = m_.page.tailleMm().height() - m_.page.margeHaut - m_.page.margeBas;
+        if (!(b.hauteur > 0))
+            echec(QString(), QStringLiteral("la hauteur de la bande doit être positive"));
+        else if (b.hauteur > utile)
+            echec(QString(), QStringLiteral("la hauteur de la bande (%1 mm) dépasse la hauteur utile de la page (%2 mm)")
+                                 .arg(b.hauteur)
+                                 .arg(utile));
+        if ((b.type == TypeBande::Donnees || b.type == TypeBande::Detail) && b.liaison.trimmed().isEmpty())
+            echec(QString(), QStringLiteral("la bande n'a pas de liaison (clé \"liaison\")"));
+        if (b.type == TypeBande::EnteteGroupe && b.condition.trimmed().isEmpty())
+            echec(QString(), QStringLiteral("l'entête de groupe n'a pas de condition (clé \"condition\")"));
+    }
+
+    void verifieObjet(const Objet& o) {
+        auto negatif = [&](const char* cle, double v) {
+            if (v < 0)
+                echec(QString(), QStringLiteral("la valeur de \"%1\" ne peut pas être négative").arg(QLatin1String(cle)));
+        };
+        negatif("x", o.x);
+        negatif("y", o.y);
+        // A line may run either way from its start.
+        if (o.type != TypeObjet::Ligne) {
+            negatif("l", o.largeur);
+            negatif("h", o.hauteur);
+        }
+        negatif("epaisseur", o.epaisseur);
+        negatif("rayon", o.rayon);
+        if (o.type == TypeObjet::Texte || o.type == TypeObjet::CodeBarre) {
+            if (o.police.nom.trimmed().isEmpty())
+                echec(QStringLiteral("police"), QStringLiteral("le nom de la police est vide"));
+            if (!(o.police.taille > 0))
+                echec(QStringLiteral("police"), QStringLiteral("la taille de la police doit être positive"));
+        }
+    }
+
+    // Raises the refusal, or adds it to the list and lets the check go on.
+    void echec(const QString& precision, const QString& message) const {
         QString lieu = lieu_;
         if (!precision.isEmpty()) lieu += QStringLiteral(", ") + precision;
-        throw ErreurEtat(QStringLiteral("%1 : %2 : %3.").arg(nom_, lieu, message));
+        const QString texte = QStringLiteral("%1 : %2 : %3.").arg(nom_, lieu, message);
+        if (!refus_) throw ErreurEtat(texte);
+        refus_->push_back({bande_, objet_, texte});
     }
 
     void verifieLigne(const QString& ligne, const QString& ou) {
@@ -903,16 +994,20 @@ private:
         if (!erreur.message.isEmpty()) {
             const QString position = QStringLiteral("colonne %1").arg(erreur.colonne);
             echec(ou.isEmpty() ? position : ou + QStringLiteral(", ") + position, erreur.message);
+            return;
         }
         for (const Segment& s : segments) {
             if (s.genre == Segment::Genre::Variable) {
-                if (!source_.variableConnue(s.nom) && !variablesMoteur().contains(s.nom))
+                if (!source_->variableConnue(s.nom) && !variablesMoteur().contains(s.nom))
                     echec(ou, QStringLiteral("la variable \"%1\" est inconnue").arg(s.nom));
             } else if (s.genre == Segment::Genre::Champ) {
                 // The program may answer a `TableX."FIELD"` name itself.
-                if (source_.variableConnue(s.nom)) continue;
-                store::Table* table = source_.liaison(s.source);
-                if (!table) echec(ou, QStringLiteral("la liaison \"%1\" est inconnue").arg(s.source));
+                if (source_->variableConnue(s.nom)) continue;
+                store::Table* table = source_->liaison(s.source);
+                if (!table) {
+                    echec(ou, QStringLiteral("la liaison \"%1\" est inconnue").arg(s.source));
+                    continue;
+                }
                 if (!table->findField(s.champ))
                     echec(ou, QStringLiteral("le champ \"%1\" de la liaison \"%2\" est inconnu")
                                   .arg(s.champ, s.source));
@@ -921,9 +1016,13 @@ private:
     }
 
     const Modele& m_;
-    SourceEtat& source_;
+    SourceEtat* source_;
+    std::vector<RefusModele>* refus_;
+    bool forme_;
     QString nom_;
     QString lieu_;
+    int bande_ = -1;
+    int objet_ = -1;
 };
 
 } // namespace
@@ -1008,7 +1107,19 @@ QByteArray ecritModele(const Modele& m) {
 }
 
 void valideModele(const Modele& m, SourceEtat& source) {
-    Verificateur(m, source).verifie();
+    Verificateur(m, &source).verifie();
+}
+
+std::vector<RefusModele> verifieModele(const Modele& m, SourceEtat& source) {
+    std::vector<RefusModele> refus;
+    Verificateur(m, &source, &refus, true).verifie();
+    return refus;
+}
+
+std::vector<RefusModele> verifieForme(const Modele& m) {
+    std::vector<RefusModele> refus;
+    Verificateur(m, nullptr, &refus, true).verifie();
+    return refus;
 }
 
 } // namespace report

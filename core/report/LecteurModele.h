@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace report {
 
 class SourceEtat;
@@ -23,5 +25,19 @@ QByteArray ecritModele(const Modele& m);
 // expression's syntax; raises ErreurEtat naming the template, the band and the object. The
 // source is not const because looking a binding up is not.
 void valideModele(const Modele& m, SourceEtat& source);
+
+// One refusal of the checker: the band and object it concerns (objet -1: the band itself; both
+// -1: the template as a whole) and the message, worded as valideModele raises it.
+struct RefusModele {
+    int bande = -1;
+    int objet = -1;
+    QString message;
+};
+// Every refusal, in the order of the template, instead of the first one: those of valideModele,
+// and before them, band by band, what the reader would refuse in the file the model writes (a
+// data band without its binding, a band taller than the page, a negative position...).
+std::vector<RefusModele> verifieModele(const Modele& m, SourceEtat& source);
+// Only what the reader would refuse; no source needed.
+std::vector<RefusModele> verifieForme(const Modele& m);
 
 } // namespace report

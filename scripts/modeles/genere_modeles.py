@@ -4,19 +4,31 @@
 The shipped files are generated so that every list, order, invoice and statistic shares the same
 page header, footer, column headings and number formats. Run it from anywhere:
 
-    python3 scripts/modeles/genere_modeles.py [--sortie DOSSIER] [--verifie]
+    python3 scripts/modeles/genere_modeles.py [--sortie DOSSIER] [--verifie] [--outil BRAMVALE-REPORT]
 
 --verifie writes nothing and fails when a file of the output folder differs from what would be
 written. Before writing, every template is checked: its keys against the file format, every
 expression against the variables its family may use, the bindings and handles the window positions
-while it prints, and the real field names of the tables. Each file is read back with json.
+while it prints, and the real field names of the tables. Each text is read back with json.
+
+The files are written in the program's own form: the text made here is handed to
+`bramvale-report --reecrit`, which reads it with the program's reader and writes it back with the
+writer the template designer saves through (refusing any text that would not read back as the same
+template). So a shipped template opened in the designer and saved unchanged keeps its bytes. The
+tool is taken from --outil, else from $BRAMVALE_REPORT, else the newest build*/bin/bramvale-report
+of the source tree, else the PATH: build it first. A file of the output folder is written only when
+its bytes change, through a temporary file renamed over it.
 """
 
 import argparse
+import glob
 import json
 import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 
 # ---------------------------------------------------------------------------------------------
 # What a template may name
@@ -1125,11 +1137,68 @@ def en_json(m):
     return "\n".join(lignes) + "\n"
 
 
+def outil_reecriture(racine, demande):
+    """The bramvale-report that puts the texts in the program's form."""
+    if demande:
+        return demande
+    if os.environ.get("BRAMVALE_REPORT"):
+        return os.environ["BRAMVALE_REPORT"]
+    construits = [c for c in glob.glob(os.path.join(racine, "build*", "bin", "bramvale-report"))
+                  if os.access(c, os.X_OK)]
+    if construits:
+        return max(construits, key=os.path.getmtime)
+    trouve = shutil.which("bramvale-report")
+    if trouve:
+        return trouve
+    sys.exit("bramvale-report est introuvable : construisez-le (cible bramvale-report) ou donnez --outil")
+
+
+def forme_programme(textes, outil):
+    """The texts as the program's writer writes them, by name: bytes."""
+    with tempfile.TemporaryDirectory(prefix="modeles-") as dossier:
+        chemins = []
+        for nom, t in textes.items():
+            chemin = os.path.join(dossier, nom)
+            with open(chemin, "w", encoding="utf-8", newline="\n") as f:
+                f.write(t)
+            chemins.append(chemin)
+        r = subprocess.run([outil, "--reecrit"] + chemins, capture_output=True, text=True)
+        if r.returncode != 0:
+            sys.exit(f"{outil} --reecrit a refusé les modèles (s'il est d'une version sans --reecrit, "
+                     f"construisez-le ou donnez --outil) :\n{(r.stderr or r.stdout).strip()}")
+        formes = {}
+        for nom in textes:
+            with open(os.path.join(dossier, nom), "rb") as f:
+                formes[nom] = f.read()
+        return formes
+
+
+def ecrit_si_change(chemin, octets):
+    """Writes the file only when its bytes change, whole: a temporary file renamed over it."""
+    if os.path.exists(chemin):
+        with open(chemin, "rb") as f:
+            if f.read() == octets:
+                return False
+    dossier = os.path.dirname(chemin)
+    fd, temporaire = tempfile.mkstemp(prefix=".modele-", dir=dossier)
+    try:
+        with os.fdopen(fd, "wb") as f:
+            f.write(octets)
+        os.chmod(temporaire, 0o644)
+        os.replace(temporaire, chemin)
+    except BaseException:
+        if os.path.exists(temporaire):
+            os.unlink(temporaire)
+        raise
+    return True
+
+
 def main():
     racine = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     ap = argparse.ArgumentParser(description="Écrit les modèles d'impression livrés avec Bramvale.")
     ap.add_argument("--sortie", default=os.path.join(racine, "templates"))
     ap.add_argument("--verifie", action="store_true", help="compare sans rien écrire")
+    ap.add_argument("--outil", help="le bramvale-report qui écrit les modèles dans la forme du programme")
     args = ap.parse_args()
 
     modeles = tous()
@@ -1147,34 +1216,34 @@ def main():
             textes[nom] = texte_json
     except ErreurModele as e:
         sys.exit(f"modèle refusé : {e}")
+    formes = forme_programme(textes, outil_reecriture(racine, args.outil))
 
     differents = []
     if not args.verifie:
         os.makedirs(args.sortie, exist_ok=True)
-    for nom, t in textes.items():
+    for nom, octets in formes.items():
         chemin = os.path.join(args.sortie, nom)
-        actuel = None
-        if os.path.exists(chemin):
-            with open(chemin, encoding="utf-8") as f:
-                actuel = f.read()
-        if actuel == t:
-            continue
-        differents.append(nom)
-        if not args.verifie:
-            with open(chemin, "w", encoding="utf-8", newline="\n") as f:
-                f.write(t)
-    # Read back what is on disk: it must be the JSON just checked.
+        if args.verifie:
+            actuel = None
+            if os.path.exists(chemin):
+                with open(chemin, "rb") as f:
+                    actuel = f.read()
+            if actuel != octets:
+                differents.append(nom)
+        elif ecrit_si_change(chemin, octets):
+            differents.append(nom)
+    # Read back what is on disk: it must be the text just made.
     if not args.verifie:
-        for nom, (_, m) in modeles.items():
-            with open(os.path.join(args.sortie, nom), encoding="utf-8") as f:
-                if json.load(f) != m:
+        for nom, octets in formes.items():
+            with open(os.path.join(args.sortie, nom), "rb") as f:
+                if f.read() != octets:
                     sys.exit(f"{nom} : le fichier écrit ne se relit pas à l'identique")
     if args.verifie:
         if differents:
             sys.exit("modèles à régénérer : " + ", ".join(differents))
-        print(f"{len(textes)} modèles à jour")
+        print(f"{len(formes)} modèles à jour")
     else:
-        print(f"{len(textes)} modèles vérifiés, {len(differents)} écrits dans {args.sortie}")
+        print(f"{len(formes)} modèles vérifiés, {len(differents)} écrits dans {args.sortie}")
 
 
 if __name__ == "__main__":

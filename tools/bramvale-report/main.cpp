@@ -2,7 +2,9 @@
 // prints the labels of articles, and writes the result as PDF, comma-separated text or the
 // page-model dump.
 #include "core/data/TDataModuleBramVale.h"
+#include "core/report/ErreurEtat.h"
 #include "core/report/Etat.h"
+#include "core/report/LecteurModele.h"
 #include "core/report/Rendu.h"
 #include "core/reportsource/SourceBramvale.h"
 #include "labels/Etiquettes.h"
@@ -10,6 +12,7 @@
 #include "tools/Console.h"
 #include "tools/bramvale-report/ContexteImpression.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +32,7 @@ int usage() {
               "SORTIE.txt)\n"
               "                        [--fenetre auto|aucune|historique|articles|etatstock|imputation|"
               "commandes|reception|facture]\n"
+              "        bramvale-report --reecrit MODELE...\n"
               "        bramvale-report DOSSIER --etiquettes CODE[,CODE...] [--depart H,V] [--nombre N]\n"
               "                        (--pdf SORTIE.pdf | --csv SORTIE.csv | --pages SORTIE.txt)\n"
               "  DOSSIER  le dossier des données ;\n"
@@ -38,7 +42,9 @@ int usage() {
               "             avec les options étiquette et la recommandation choisie du dossier ;\n"
               "  --depart   la première étiquette de la feuille : colonne H de 1 à 3, rangée V de 1 à 7\n"
               "             (1,1 par défaut) ;\n"
-              "  --nombre   le nombre d'étiquettes de chaque article, de 1 à 200 (1 par défaut)"));
+              "  --nombre   le nombre d'étiquettes de chaque article, de 1 à 200 (1 par défaut) ;\n"
+              "  --reecrit  réécrit chaque modèle dans la forme qu'en donne le concepteur, sans en\n"
+              "             changer le sens ; un fichier déjà dans cette forme n'est pas touché"));
     return 2;
 }
 
@@ -73,11 +79,50 @@ int ecritSorties(const report::PagesEtat& resultat, const Sorties& sorties) {
     }
     if (!sorties.pages.isEmpty()) {
         QSaveFile f(sorties.pages);
-        if (!f.open(QIODevice::WriteOnly) || f.write(resultat.texte().toUtf8()) < 0 || !f.commit()) {
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(resultat.texte().toUtf8()) < 0 || !f.commit()) {
             ecrit(stderr, QStringLiteral("Le fichier \"%1\" ne peut pas être écrit.").arg(sorties.pages));
             return 1;
         }
     }
+    return 0;
+}
+
+// Puts templates in the form the designer saves them in (the generator of the shipped templates
+// goes through here, so a shipped template opened and saved unchanged keeps its bytes). A file
+// is replaced only when its bytes change, and only by a text that reads back as the same template.
+int reecritModeles(const QStringList& chemins) {
+    if (chemins.isEmpty()) return usage();
+    int reecrits = 0;
+    for (const QString& chemin : chemins) {
+        try {
+            const report::Modele m = report::lisModele(chemin);
+            const QByteArray texte = report::ecritModele(m);
+            if (!(report::lisModeleTexte(texte, chemin) == m)) {
+                ecrit(stderr, QStringLiteral("Le modèle \"%1\" ne se relit pas à l'identique une fois réécrit : "
+                                             "il n'est pas touché.")
+                                  .arg(chemin));
+                return 1;
+            }
+            QFile actuel(chemin);
+            if (actuel.open(QIODevice::ReadOnly) && actuel.readAll() == texte) continue;
+            actuel.close();
+            // Unbuffered: this Qt's QSaveFile commits a file whose buffered bytes did not reach
+            // the disk; written straight through, a short write is caught before the commit.
+            QSaveFile f(chemin);
+            const bool reussi = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                               f.write(texte) == texte.size() && f.commit();
+            if (!reussi) {
+                ecrit(stderr, QStringLiteral("Le modèle \"%1\" ne peut pas être écrit : %2.")
+                                  .arg(chemin, f.errorString()));
+                return 1;
+            }
+            ++reecrits;
+        } catch (const report::ErreurEtat& e) {
+            ecrit(stderr, e.message());
+            return 1;
+        }
+    }
+    ecrit(stdout, QStringLiteral("%1 modèle(s) lu(s), %2 réécrit(s)").arg(chemins.size()).arg(reecrits));
     return 0;
 }
 
@@ -179,6 +224,11 @@ int imprimeEtiquettes(const QString& dossier, QStringList args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Rewriting templates needs neither fonts nor a data folder.
+    if (argc > 1 && QByteArrayView(argv[1]) == "--reecrit") {
+        QCoreApplication app(argc, argv);
+        return reecritModeles(app.arguments().mid(2));
+    }
     // Fonts need a GUI application; without a display the offscreen platform serves.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
