@@ -42,6 +42,6 @@ void TFormList::BitBtnSaveClick() {
     for (const QString& l : lignes())
         contenu += cp1252::encode(l) + "\r\n";
     QSaveFile f(nom);
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(contenu) != contenu.size() || !f.commit())
         MessageErreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(nom, f.errorString()));
 }

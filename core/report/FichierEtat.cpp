@@ -375,7 +375,7 @@ bool enregistrePages(const PagesEtat& pages, const QString& chemin, QString* err
     const QByteArray contenu = QJsonDocument(racine).toJson(QJsonDocument::Compact);
 
     QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(contenu) != contenu.size() || !f.commit()) {
         fixe(erreur, QStringLiteral("Impossible d'enregistrer le fichier \"%1\" : %2")
                          .arg(QDir::toNativeSeparators(chemin), f.errorString()));
         return false;

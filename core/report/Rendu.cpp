@@ -244,7 +244,7 @@ bool exporteCsv(const PagesEtat& etat, const QString& chemin, QString* erreur) {
     // the numbers readable where '?' would spoil them.
     texte.replace(QChar(0x202F), QChar(0x00A0)).replace(QChar(0x2009), QChar(0x00A0));
     QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly)) {
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (erreur) *erreur = messageEcriture(chemin, fichier.errorString());
         return false;
     }

@@ -55,7 +55,7 @@ void ecrireFichiers(const std::vector<std::pair<QString, QByteArray>>& fichiers)
     std::vector<std::unique_ptr<QSaveFile>> sorties;
     for (const auto& [path, bytes] : fichiers) {
         auto out = std::make_unique<QSaveFile>(path);
-        if (!out->open(QIODevice::WriteOnly) || out->write(bytes) != bytes.size())
+        if (!out->open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out->write(bytes) != bytes.size())
             throw ErreurFichier(messageEcriture(path), path);
         sorties.push_back(std::move(out));
     }

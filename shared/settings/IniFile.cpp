@@ -300,7 +300,7 @@ bool IniFile::close() {
         // Written beside the file and renamed over it: a crash never leaves half a file.
         QSaveFile out(path_);
         const QByteArray bytes = serialise();
-        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()) return true;
+        if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(bytes) == bytes.size() && out.commit()) return true;
     }
     MessageErreur(messages_.fermeture);
     return false;

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <limits>
 #include <optional>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -326,3 +329,28 @@ TEST_F(IniFileTest, AHugeSectionIsReadAndWritten) {
 }
 
 } // namespace
+
+// A disk that fills up while the file is written back (a file size limit, which binds root too):
+// the close says it failed and the old file is still whole, not cut where the disk ran out.
+TEST(IniFileDiskFull, AWriteCutShortLeavesTheOldFileWhole) {
+    TempDir tmp;
+    ScriptedPresenter p;
+    const QString path = tmp.file("bramvale.opt");
+    const QByteArray ancien("[general]\r\nZoom=100\r\n");
+    writeBytes(path, ancien);
+    IniFile f(path);
+    f.writeString("Notes", "Texte", QString(QLatin1Char('x')).repeated(5000));
+    const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit avant{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &avant), 0);
+    rlimit limite = avant;
+    limite.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const bool ecrit = f.close();
+    setrlimit(RLIMIT_FSIZE, &avant);
+    std::signal(SIGXFSZ, signalAvant);
+    EXPECT_FALSE(ecrit);
+    EXPECT_EQ(bytesOf(path), ancien);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_FALSE(p.shown.empty());
+}
