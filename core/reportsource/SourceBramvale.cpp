@@ -6,25 +6,40 @@
 
 namespace reportsource {
 
+namespace {
+
+const std::pair<const char*, const char*> kLiaisons[] = {
+    {"frDBDataSetArticle", "TableArticle"},
+    {"frDBDataSetFourn", "TableFournisseur"},
+    {"frDBDataSetLieu", "TableLieu"},
+    {"frDBDataSetFamille", "TableFamille"},
+    {"frDBDataSetUnite", "TableUnit"},
+    {"frDBDataSetCmdEnCours", "TableEnCours"},
+    {"frDBDataSetImput", "TableImputation"},
+    {"frDBDataSetEtatStock", "TableArtImput"},
+    {"frDBDataSetHistorique", "TableHistorique"},
+    {"frDBDataSetArtLieu", "TableArtLieu"},
+    {"frDBDataSetClients", "TableClients"},
+    {"frDBDataSetDetailFactures", "TableDetFactures"},
+    {"frDBDataSetCalculTva", "TableCalculTVA"},
+};
+
+} // namespace
+
 QString SourceBramvale::tableDeLiaison(const QString& nom) {
-    static const std::pair<const char*, const char*> liaisons[] = {
-        {"frDBDataSetArticle", "TableArticle"},
-        {"frDBDataSetFourn", "TableFournisseur"},
-        {"frDBDataSetLieu", "TableLieu"},
-        {"frDBDataSetFamille", "TableFamille"},
-        {"frDBDataSetUnite", "TableUnit"},
-        {"frDBDataSetCmdEnCours", "TableEnCours"},
-        {"frDBDataSetImput", "TableImputation"},
-        {"frDBDataSetEtatStock", "TableArtImput"},
-        {"frDBDataSetHistorique", "TableHistorique"},
-        {"frDBDataSetArtLieu", "TableArtLieu"},
-        {"frDBDataSetClients", "TableClients"},
-        {"frDBDataSetDetailFactures", "TableDetFactures"},
-        {"frDBDataSetCalculTva", "TableCalculTVA"},
-    };
-    for (const auto& [liaison, table] : liaisons)
+    for (const auto& [liaison, table] : kLiaisons)
         if (nom == QLatin1String(liaison)) return QString::fromLatin1(table);
     return QString();
+}
+
+const QStringList& SourceBramvale::nomsLiaisons() {
+    static const QStringList noms = [] {
+        QStringList n;
+        for (const auto& l : kLiaisons)
+            n << QString::fromLatin1(l.first);
+        return n;
+    }();
+    return noms;
 }
 
 store::Table* SourceBramvale::liaison(const QString& nom) {

@@ -2,6 +2,8 @@
 
 #include "core/report/SourceEtat.h"
 
+#include <QStringList>
+
 class TDataModuleBramVale;
 
 // The program's side of the report engine: the engine knows tables only through the source
@@ -23,6 +25,8 @@ public:
     // The handle behind a binding name ("frDBDataSetFourn" -> "TableFournisseur"); empty when
     // the name is not a binding.
     static QString tableDeLiaison(const QString& nom);
+    // The thirteen binding names, in the order of the table above (the designer lists them).
+    static const QStringList& nomsLiaisons();
 
 private:
     TDataModuleBramVale& data_;

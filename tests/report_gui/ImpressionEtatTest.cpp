@@ -355,6 +355,7 @@ TEST_F(CommandesImpressionTest, BothCommandsAreRegistered) {
 }
 
 TEST_F(CommandesImpressionTest, WithoutDesignerTheTemplateIsToBeEditedAsText) {
+    enregistreConcepteur({});
     const QString chemin = ecritModele(QStringLiteral("fournisseurs.frf"), modeleValide());
     presenter.files << chemin;
     EXPECT_TRUE(shell::commandes().ouvre(shell::Commande::ModifierImpressions));
