@@ -523,7 +523,7 @@ void TFenetreHistorique::DBGridHistoriqueTitleClick(int colonne) {
 
 void TFenetreHistorique::BitBtnFiltreClick() {
     if (!valideSaisie()) return;
-    const bool oui = OuvreRequete ? OuvreRequete(data_, this) : requetes::requeteHistorique(data_, this);
+    const bool oui = requetes::requeteHistorique(data_, this);
     if (!oui) {
         sansFiltre();
         majTitres();

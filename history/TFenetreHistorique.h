@@ -39,9 +39,6 @@ public:
     // Opens the data-exchange window modally for a caller; set by that window when it is part of
     // the program. Until then "F2 Export ..." stays greyed.
     static inline std::function<void(const QString& appelant)> EchangeDonnees;
-    // Opens the query dialog "Requête historique" and answers true on Yes, the query then in
-    // TexteRequete. Empty: the program's query dialog. Tests put their own answer here.
-    static inline std::function<bool(TDataModuleBramVale&, QWidget*)> OuvreRequete;
 
     // The price choices, numbered as the history price type.
     enum Prix { PrixAchat = 1, PrixPondere = 2, PrixStandard = 3, PrixHT = 4 };

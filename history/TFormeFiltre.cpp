@@ -2,25 +2,18 @@
 
 #include "core/appearance/TEditColor.h"
 #include "core/data/TDataModuleBramVale.h"
-#include "core/shell/Aide.h"
-#include "core/shell/FenetreFille.h"
-#include "history/RequetesCommun.h"
 #include "shared/gui/Controles.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 const QString kOuvert = QStringLiteral("...");
 }
 
-TFormeFiltre::TFormeFiltre(TDataModuleBramVale& donnees, QWidget* parent) : QDialog(parent), data_(donnees) {
-    setObjectName(QStringLiteral("FormeFiltre"));
-    setWindowTitle(QStringLiteral("Filtre"));
-    LabelTitre_ = requetes::titreFiltre(QStringLiteral("Filtre String:"), this);
+TFormeFiltre::TFormeFiltre(TDataModuleBramVale& donnees, QWidget* parent)
+    : DialogueFiltre(donnees, "FormeFiltre", QStringLiteral("Filtre String:"), kPageAide, parent) {
     auto* ordre = new QLabel(QStringLiteral("Par ordre alphabétique"), this);
     ordre->setObjectName(QStringLiteral("LabelOrdre"));
     ordre->setAlignment(Qt::AlignCenter);
@@ -44,51 +37,17 @@ TFormeFiltre::TFormeFiltre(TDataModuleBramVale& donnees, QWidget* parent) : QDia
     bornes->addWidget(EditA_, 1, 1);
     bornes->setColumnStretch(1, 1);
 
-    BitBtnOui_ = bouton(this, "BitBtnOui", QStringLiteral("&Oui"), QStyle::SP_DialogYesButton);
-    indice(BitBtnOui_, QStringLiteral("Active le filtrage"));
-    BitBtnOui_->setDefault(true);
-    BitBtnAide_ = bouton(this, "BitBtnAide", QStringLiteral("F1 Aide"), QStyle::SP_DialogHelpButton);
-    indice(BitBtnAide_, QStringLiteral("Aide de cette fenêtre"));
-    BitBtnAnnuler_ = bouton(this, "BitBtnAnnuler", QStringLiteral("A&nnuler"), QStyle::SP_DialogCancelButton);
-    indice(BitBtnAnnuler_, QStringLiteral("Annule la demande de filtrage"));
-    connect(BitBtnOui_, &QPushButton::clicked, this, &TFormeFiltre::BitBtnOuiClick);
-    connect(BitBtnAide_, &QPushButton::clicked, this, &TFormeFiltre::BitBtnAideClick);
-    connect(BitBtnAnnuler_, &QPushButton::clicked, this, &TFormeFiltre::BitBtnAnnulerClick);
-    auto* boutons = new QHBoxLayout;
-    boutons->addWidget(BitBtnOui_);
-    boutons->addWidget(BitBtnAide_);
-    boutons->addWidget(BitBtnAnnuler_);
-
-    auto* principal = new QVBoxLayout(this);
-    principal->addWidget(LabelTitre_);
-    principal->addWidget(ordre);
-    principal->addSpacing(6);
-    principal->addLayout(bornes);
-    principal->addSpacing(6);
-    principal->addLayout(boutons);
-    setMinimumWidth(360);
-    shell::installeAide(this, kPageAide);
-}
-
-void TFormeFiltre::setTitre(const QString& titre) {
-    LabelTitre_->setText(titre);
-}
-
-QString TFormeFiltre::titre() const {
-    return LabelTitre_->text();
+    corps_->addWidget(ordre);
+    corps_->addSpacing(6);
+    corps_->addLayout(bornes);
+    ajouteBoutons({QStringLiteral("Active le filtrage"), QStringLiteral("Aide de cette fenêtre"),
+                   QStringLiteral("Annule la demande de filtrage")},
+                  360);
 }
 
 void TFormeFiltre::BitBtnOuiClick() {
     // As typed: an emptied box gives an empty text, which the caller reads as an open end.
     data_.PremierTexteFiltre = EditDe_->text();
     data_.DernierTexteFiltre = EditA_->text();
-    accept();
-}
-
-void TFormeFiltre::BitBtnAideClick() {
-    shell::ouvreAide(kPageAide);
-}
-
-void TFormeFiltre::BitBtnAnnulerClick() {
-    reject();
+    DialogueFiltre::BitBtnOuiClick();
 }

@@ -1,37 +1,24 @@
 #pragma once
 
-#include <QDialog>
+#include "history/RequetesCommun.h"
+
 #include <QString>
 
-class QLabel;
-class QPushButton;
-class TDataModuleBramVale;
 class TEditColor;
 
 // The range dialog, "Filtre": a first and a last text (or number), both "..." at first, the open
 // end of a range. Yes hands both texts over as typed; the caller reads them as texts or numbers.
-class TFormeFiltre : public QDialog {
+class TFormeFiltre : public requetes::DialogueFiltre {
     Q_OBJECT
 public:
     static inline const QString kPageAide = QStringLiteral("html/FiltreTextChiff.htm");
 
     explicit TFormeFiltre(TDataModuleBramVale& donnees, QWidget* parent = nullptr);
 
-    // The large title: "Filtre " and the field's caption.
-    void setTitre(const QString& titre);
-    QString titre() const;
-
 public slots:
-    void BitBtnOuiClick();
-    void BitBtnAideClick();
-    void BitBtnAnnulerClick();
+    void BitBtnOuiClick() override;
 
 private:
-    TDataModuleBramVale& data_;
-    QLabel* LabelTitre_ = nullptr;
     TEditColor* EditDe_ = nullptr;
     TEditColor* EditA_ = nullptr;
-    QPushButton* BitBtnOui_ = nullptr;
-    QPushButton* BitBtnAide_ = nullptr;
-    QPushButton* BitBtnAnnuler_ = nullptr;
 };

@@ -5,21 +5,19 @@
 #include "core/data/TDataModuleBramVale.h"
 #include "core/report/Etat.h"
 #include "core/report/gui/ImpressionEtat.h"
-#include "core/settings/BramvaleOptions.h"
 #include "core/shell/EtatProgramme.h"
 #include "core/store/StoreError.h"
+#include "inventory/DossierInventaire.h"
 #include "rules/MiseAJourInventaire.h"
 #include "shared/Presenter.h"
 #include "shared/gui/Controles.h"
 #include "shared/gui/SingleInstance.h"
-#include "shared/settings/ProgramFolder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -118,7 +116,7 @@ void PanneauDefilant::mouseReleaseEvent(QMouseEvent* e) {
 // ---- Creation ----------------------------------------------------------------------------------
 
 TFormAjoursInv::TFormAjoursInv(TDataModuleBramVale& donnees, QWidget* parent)
-    : shell::FenetreFille(parent), data_(donnees), programDir_(settings::programDir()) {
+    : shell::FenetreFille(parent), data_(donnees) {
     setObjectName(QStringLiteral("FormAjoursInv"));
     setWindowTitle(QStringLiteral("Mise à jours du stock"));
     setPageAide(kPageAide);
@@ -132,9 +130,8 @@ void TFormAjoursInv::FormCreate() {
     const users::Droits& droits = shell::etat().droits;
     droitModif_ = !droits.refuse(users::Droit::AdModif);
     droitImpression_ = !droits.refuse(users::Droit::AdImpression);
-    dossier_ = data_.dossierDonnees();
     creeControles();
-    lisOptions();
+    dossiers_->lisOptions(data_.dossierDonnees());
     appliqueDroits();
     rafraichitFichiers();
 }
@@ -146,27 +143,16 @@ void TFormAjoursInv::creeControles() {
     auto* vd = new QVBoxLayout(groupeDossiers);
     vd->setContentsMargins(6, 6, 6, 6);
     vd->setSpacing(4);
-    DriveComboBox1_ = new QComboBox(groupeDossiers);
-    DriveComboBox1_->setObjectName(QStringLiteral("DriveComboBox1"));
-    indice(DriveComboBox1_, QStringLiteral("Choix du lecteur"));
-    for (const QFileInfo& lecteur : QDir::drives())
-        DriveComboBox1_->addItem(QDir::toNativeSeparators(lecteur.absolutePath()), lecteur.absolutePath());
-    connect(DriveComboBox1_, &QComboBox::activated, this,
-            [this](int i) { setDossier(DriveComboBox1_->itemData(i).toString()); });
-    DirectoryListBox1_ = new QListWidget(groupeDossiers);
-    DirectoryListBox1_->setObjectName(QStringLiteral("DirectoryListBox1"));
-    indice(DirectoryListBox1_, QStringLiteral("Dossiers du lecteur"));
-    connect(DirectoryListBox1_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        if (item) setDossier(QDir(dossier_).absoluteFilePath(item->text()));
+    dossiers_ = new DossierInventaire(data_.dossierDonnees(), QStringLiteral("Choix du lecteur"),
+                                      QStringLiteral("Dossiers du lecteur"), groupeDossiers);
+    dossiers_->LabelDossier()->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    connect(dossiers_, &DossierInventaire::dossierMontre, this, [this](bool autre) {
+        if (autre) rafraichitFichiers();
     });
-    LabelDossier_ = new QLabel(groupeDossiers);
-    LabelDossier_->setObjectName(QStringLiteral("LabelDossier"));
-    LabelDossier_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LabelDossier_->setWordWrap(true);
-    vd->addWidget(libelle(QStringLiteral("&Dossiers"), DirectoryListBox1_, groupeDossiers));
-    vd->addWidget(DriveComboBox1_);
-    vd->addWidget(LabelDossier_);
-    vd->addWidget(DirectoryListBox1_, 1);
+    vd->addWidget(libelle(QStringLiteral("&Dossiers"), dossiers_->DirectoryListBox1(), groupeDossiers));
+    vd->addWidget(dossiers_->DriveComboBox1());
+    vd->addWidget(dossiers_->LabelDossier());
+    vd->addWidget(dossiers_->DirectoryListBox1(), 1);
 
     auto* groupeFichiers = new QGroupBox(this);
     groupeFichiers->setObjectName(QStringLiteral("GroupBoxFichiers"));
@@ -184,14 +170,12 @@ void TFormAjoursInv::creeControles() {
     FilterComboBox1_->addItem(QStringLiteral("Fichiers à lancer"), kMasqueALancer);
     FilterComboBox1_->addItem(QStringLiteral("Fichiers faits"), kMasqueFaits);
     connect(FilterComboBox1_, &QComboBox::activated, this, [this](int) { FilterComboBox1Click(); });
-    CheckBoxSave_ = new QCheckBox(QStringLiteral("&Mémoriser le dossier de l'inventaire"), groupeFichiers);
-    CheckBoxSave_->setObjectName(QStringLiteral("CheckBoxSave"));
-    indice(CheckBoxSave_, QStringLiteral("Dossier mémorisé lors du plan de comptage"));
-    connect(CheckBoxSave_, &QCheckBox::clicked, this, &TFormAjoursInv::CheckBoxSaveClick);
+    QCheckBox* memorise =
+        dossiers_->creeMemorise(QStringLiteral("Dossier mémorisé lors du plan de comptage"), groupeFichiers);
     vf->addWidget(libelle(QStringLiteral("&Fichier(s) d'inventaire"), FileListBox1_, groupeFichiers));
     vf->addWidget(FileListBox1_, 1);
     vf->addWidget(FilterComboBox1_);
-    vf->addWidget(CheckBoxSave_);
+    vf->addWidget(memorise);
 
     auto* groupeLieux = new QGroupBox(this);
     groupeLieux->setObjectName(QStringLiteral("GroupBoxLieux"));
@@ -325,57 +309,14 @@ void TFormAjoursInv::appliqueDroits() {
     }
 }
 
-// ---- Options -----------------------------------------------------------------------------------
-
-void TFormAjoursInv::lisOptions() {
-    namespace o = settings::opt;
-    bool coche = false;
-    QString memorise;
-    {
-        IniFile f(settings::cheminOptions(programDir_));
-        coche = settings::lire(f, o::inventaireValeurCoche);
-        memorise = settings::lireDossierInventaire(f, data_.dossierDonnees());
-    }
-    CheckBoxSave_->setChecked(coche);
-    if (coche && QFileInfo(memorise).isDir())
-        setDossier(memorise);
-    else
-        majDossiers();
-}
-
-void TFormAjoursInv::ecritOptions() {
-    namespace o = settings::opt;
-    IniFile f(settings::cheminOptions(programDir_));
-    settings::ecrire(f, o::inventaireValeurCoche, CheckBoxSave_->isChecked());
-    if (CheckBoxSave_->isChecked()) settings::ecrire(f, o::memDossierInv, QDir::toNativeSeparators(dossier_));
-}
-
-void TFormAjoursInv::CheckBoxSaveClick() {
-    ecritOptions();
-}
-
 // ---- Folder and files --------------------------------------------------------------------------
 
-void TFormAjoursInv::setDossier(const QString& dossier) {
-    const QString propre = QDir::cleanPath(QDir(dossier).absolutePath());
-    if (!QFileInfo(propre).isDir()) return;
-    const bool change = propre != dossier_;
-    dossier_ = propre;
-    majDossiers();
-    if (change) rafraichitFichiers();
+const QString& TFormAjoursInv::dossier() const {
+    return dossiers_->dossier();
 }
 
-void TFormAjoursInv::majDossiers() {
-    LabelDossier_->setText(QDir::toNativeSeparators(dossier_));
-    const QDir d(dossier_);
-    QSignalBlocker bloque(DirectoryListBox1_);
-    DirectoryListBox1_->clear();
-    if (!d.isRoot()) DirectoryListBox1_->addItem(QStringLiteral(".."));
-    DirectoryListBox1_->addItems(
-        d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
-    // The drive of the folder shown.
-    for (int i = 0; i < DriveComboBox1_->count(); ++i)
-        if (dossier_.startsWith(DriveComboBox1_->itemData(i).toString())) DriveComboBox1_->setCurrentIndex(i);
+void TFormAjoursInv::setDossier(const QString& dossier) {
+    dossiers_->va(dossier);
 }
 
 int TFormAjoursInv::genreFichiers() const {
@@ -385,7 +326,7 @@ int TFormAjoursInv::genreFichiers() const {
 QString TFormAjoursInv::fichierChoisi() const {
     const QListWidgetItem* item = FileListBox1_->currentItem();
     if (!item || !item->isSelected()) return {};
-    return QDir(dossier_).filePath(item->text());
+    return QDir(dossier()).filePath(item->text());
 }
 
 QStringList TFormAjoursInv::lieux() const {
@@ -403,7 +344,7 @@ void TFormAjoursInv::rafraichitFichiers() {
         QSignalBlocker bloque(FileListBox1_);
         FileListBox1_->clear();
         FileListBox1_->addItems(
-            QDir(dossier_).entryList({masque}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase));
+            QDir(dossier()).entryList({masque}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase));
         const QList<QListWidgetItem*> memes = FileListBox1_->findItems(choisi, Qt::MatchExactly);
         if (!choisi.isEmpty() && !memes.isEmpty())
             FileListBox1_->setCurrentItem(memes.first());
@@ -475,7 +416,7 @@ void TFormAjoursInv::BitBtnEffaceResultClick() {
         return;
     BoutonsFiltres_->button(kTout)->setChecked(true);
     appliqueFiltre(kTout);
-    const QStringList echecs = regles::ReinitialisePlansFaits(dossier_);
+    const QStringList echecs = regles::ReinitialisePlansFaits(dossier());
     {
         QSignalBlocker bloque(FileListBox1_);
         FileListBox1_->setCurrentRow(-1);
@@ -576,7 +517,7 @@ void TFormAjoursInv::FormActivate() {
         MessageErreur(e.message());
     }
     appliqueFiltre(filtre());
-    lisOptions();
+    dossiers_->lisOptions(data_.dossierDonnees());
     rafraichitFichiers();
 }
 
@@ -600,7 +541,7 @@ void TFormAjoursInv::closeEvent(QCloseEvent* e) {
             if (data_.TableArtLieu.isOpen()) data_.TableArtLieu.setFiltered(false);
         } catch (const StoreError&) {
         }
-        ecritOptions();
+        dossiers_->ecritOptions();
         ferme_ = true;
     }
     e->accept();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class DossierInventaire;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -60,7 +61,7 @@ public:
     ~TFormAjoursInv() override;
 
     // The inventory folder shown, and moving to another one.
-    const QString& dossier() const { return dossier_; }
+    const QString& dossier() const;
     void setDossier(const QString& dossier);
     // The plan file selected, full path; empty when none.
     QString fichierChoisi() const;
@@ -83,7 +84,6 @@ public slots:
     void FilterComboBox1Click();
     void RadioGroupFiltresClick();
     void DBColorGrid1TitleClick(int colonne);
-    void CheckBoxSaveClick();
     // The files of the folder again under the mask of the chosen kind.
     void rafraichitFichiers();
 
@@ -97,9 +97,6 @@ private:
     void FormCreate();
     void creeControles();
     void appliqueDroits();
-    void lisOptions();
-    void ecritOptions();
-    void majDossiers();
     // "Lan&cer", the location list and the file list's background after a choice of file or kind.
     void majChoix();
     void appliqueFiltre(int choix);
@@ -107,20 +104,15 @@ private:
     void suitResultat();
 
     TDataModuleBramVale& data_;
-    QString programDir_;
-    QString dossier_;
     bool droitModif_ = true;
     bool droitImpression_ = true;
     bool enCours_ = false;
     bool ferme_ = false;
 
-    QComboBox* DriveComboBox1_ = nullptr;
-    QLabel* LabelDossier_ = nullptr;
-    QListWidget* DirectoryListBox1_ = nullptr;
+    DossierInventaire* dossiers_ = nullptr;
     QListWidget* FileListBox1_ = nullptr;
     QComboBox* FilterComboBox1_ = nullptr;
     QListWidget* TextListBoxLieux_ = nullptr;
-    QCheckBox* CheckBoxSave_ = nullptr;
     TDBColorGrid* DBColorGrid1_ = nullptr;
     binding::TableModel* ModeleResultats_ = nullptr;
     QGroupBox* RadioGroupFiltres_ = nullptr;

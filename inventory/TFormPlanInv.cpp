@@ -4,16 +4,16 @@
 #include "core/appearance/TMaskEditColor.h"
 #include "core/binding/TableModel.h"
 #include "core/data/TDataModuleBramVale.h"
-#include "core/settings/BramvaleOptions.h"
 #include "core/settings/ErreurFichier.h"
 #include "core/settings/RecordFiles.h"
 #include "core/shell/EtatProgramme.h"
 #include "core/store/StoreError.h"
+#include "inventory/DossierInventaire.h"
 #include "rules/MessagesDifferes.h"
+#include "rules/Relecture.h"
 #include "shared/Cp1252.h"
 #include "shared/Presenter.h"
 #include "shared/gui/Controles.h"
-#include "shared/settings/ProgramFolder.h"
 #include "shared/settings/TextLines.h"
 
 #include <QButtonGroup>
@@ -36,7 +36,6 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QShortcut>
-#include <QStorageInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -141,30 +140,11 @@ void TFormPlanInv::FormCreate() {
 
 void TFormPlanInv::creeControles() {
     // --- Folder and plan files ---
-    DriveComboBox1_ = new QComboBox(this);
-    DriveComboBox1_->setObjectName(QStringLiteral("DriveComboBox1"));
-    indice(DriveComboBox1_, QStringLiteral("Liste de lecteurs"));
-    QStringList racines;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && QFileInfo(v.rootPath()).isDir()) racines << v.rootPath();
-    racines.removeDuplicates();
-    racines.sort();
-    DriveComboBox1_->addItems(racines);
-    connect(DriveComboBox1_, &QComboBox::activated, this,
-            [this](int i) { setDossier(DriveComboBox1_->itemText(i)); });
-
-    DirectoryListBox1_ = new QListWidget(this);
-    DirectoryListBox1_->setObjectName(QStringLiteral("DirectoryListBox1"));
-    indice(DirectoryListBox1_, QStringLiteral("Liste des dossiers"));
-    DirectoryListBox1_->setMinimumSize(240, 130);
-    connect(DirectoryListBox1_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        QDir d(dossier_);
-        if (item->text() == QLatin1String("..") ? d.cdUp() : d.cd(item->text())) setDossier(d.absolutePath());
-    });
-    LabelDossier_ = new QLabel(this);
-    LabelDossier_->setObjectName(QStringLiteral("LabelDossier"));
-    LabelDossier_->setWordWrap(true);
-    LabelDossier_->setMaximumWidth(260);
+    dossiers_ = new DossierInventaire(data_.dossierDonnees(), QStringLiteral("Liste de lecteurs"),
+                                      QStringLiteral("Liste des dossiers"), this);
+    dossiers_->DirectoryListBox1()->setMinimumSize(240, 130);
+    dossiers_->LabelDossier()->setMaximumWidth(260);
+    connect(dossiers_, &DossierInventaire::dossierMontre, this, &TFormPlanInv::rafraichitFichiers);
 
     FileListBox1_ = new QListWidget(this);
     FileListBox1_->setObjectName(QStringLiteral("FileListBox1"));
@@ -180,10 +160,8 @@ void TFormPlanInv::creeControles() {
     indice(MaskEdit1_, QStringLiteral("Seulement quatre caractères à votre choix"));
     MaskEdit1_->installEventFilter(this);
 
-    CheckBoxSave_ = new QCheckBox(QStringLiteral("&Mémoriser le dossier de l'inventaire"), this);
-    CheckBoxSave_->setObjectName(QStringLiteral("CheckBoxSave"));
-    indice(CheckBoxSave_, QStringLiteral("Sauvegarde le dossier de l'inventaire"));
-    connect(CheckBoxSave_, &QCheckBox::clicked, this, &TFormPlanInv::CheckBoxSaveClick);
+    QCheckBox* memorise =
+        dossiers_->creeMemorise(QStringLiteral("Sauvegarde le dossier de l'inventaire"), this);
 
     BitBtnOuvExplorateur_ =
         bouton(this, "BitBtnOuvExplorateur", QStringLiteral("&Ouvrir l'explorateur"), QStyle::SP_DirOpenIcon);
@@ -283,15 +261,15 @@ void TFormPlanInv::creeControles() {
     auto* dossiers = new QGroupBox(QStringLiteral("Dossier de l'inventaire"), this);
     dossiers->setObjectName(QStringLiteral("GroupBoxDossier"));
     auto* colDossier = new QVBoxLayout(dossiers);
-    colDossier->addWidget(DriveComboBox1_);
-    colDossier->addWidget(libelle(QStringLiteral("&Dossiers"), DirectoryListBox1_, dossiers));
-    colDossier->addWidget(DirectoryListBox1_, 1);
-    colDossier->addWidget(LabelDossier_);
+    colDossier->addWidget(dossiers_->DriveComboBox1());
+    colDossier->addWidget(libelle(QStringLiteral("&Dossiers"), dossiers_->DirectoryListBox1(), dossiers));
+    colDossier->addWidget(dossiers_->DirectoryListBox1(), 1);
+    colDossier->addWidget(dossiers_->LabelDossier());
     colDossier->addWidget(libelle(QStringLiteral("Liste Fichier(s) existant(s)"), FileListBox1_, dossiers));
     colDossier->addWidget(FileListBox1_, 1);
     colDossier->addWidget(libelle(QStringLiteral("N&om du fichier d'inventaire"), MaskEdit1_, dossiers));
     colDossier->addWidget(MaskEdit1_);
-    colDossier->addWidget(CheckBoxSave_);
+    colDossier->addWidget(memorise);
     colDossier->addWidget(BitBtnOuvExplorateur_);
 
     auto* colLieux = new QVBoxLayout;
@@ -350,7 +328,7 @@ void TFormPlanInv::FormActivate() {
     } catch (const StoreError& e) {
         MessageErreur(e.message());
     }
-    lisOptions();
+    dossiers_->lisOptions(data_.dossierDonnees());
     RadioGroupFiltreClick(filtre_);
     rafraichitFichiers();
 }
@@ -365,53 +343,14 @@ void TFormPlanInv::FormDeactivate() {
     }
 }
 
-void TFormPlanInv::lisOptions() {
-    IniFile f(settings::cheminOptions(settings::programDir()));
-    const bool coche = settings::lire(f, settings::opt::inventaireValeurCoche);
-    CheckBoxSave_->setChecked(coche);
-    if (!coche) return;
-    const QString memorise = settings::lireDossierInventaire(f, data_.dossierDonnees());
-    // A folder gone since (a key taken out) leaves the list where it is.
-    if (QFileInfo(memorise).isDir()) setDossier(memorise);
-}
-
-void TFormPlanInv::ecrisOptions() {
-    IniFile f(settings::cheminOptions(settings::programDir()));
-    settings::ecrire(f, settings::opt::inventaireValeurCoche, CheckBoxSave_->isChecked());
-    if (CheckBoxSave_->isChecked()) settings::ecrire(f, settings::opt::memDossierInv, dossier_);
-}
-
-void TFormPlanInv::CheckBoxSaveClick() {
-    ecrisOptions();
-}
-
 // ---- Folder and files ----------------------------------------------------------------------------
 
-void TFormPlanInv::setDossier(const QString& dossier) {
-    dossier_ = QDir(dossier).absolutePath();
-    LabelDossier_->setText(QDir::toNativeSeparators(dossier_));
-    // The volume that holds the folder: the longest root it starts with.
-    int volume = -1;
-    qsizetype longueur = -1;
-    for (int i = 0; i < DriveComboBox1_->count(); ++i) {
-        const QString r = DriveComboBox1_->itemText(i);
-        const bool dedans = dossier_ == r || dossier_.startsWith(r.endsWith(u'/') ? r : r + u'/');
-        if (dedans && r.size() > longueur) {
-            volume = i;
-            longueur = r.size();
-        }
-    }
-    DriveComboBox1_->setCurrentIndex(volume);
-    rafraichitDossiers();
-    rafraichitFichiers();
+QString TFormPlanInv::dossier() const {
+    return dossiers_->dossier();
 }
 
-void TFormPlanInv::rafraichitDossiers() {
-    DirectoryListBox1_->clear();
-    const QDir d(dossier_);
-    if (!d.isRoot()) DirectoryListBox1_->addItem(QStringLiteral(".."));
-    DirectoryListBox1_->addItems(
-        d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+void TFormPlanInv::setDossier(const QString& dossier) {
+    dossiers_->va(dossier);
 }
 
 void TFormPlanInv::rafraichitFichiers() {
@@ -419,17 +358,17 @@ void TFormPlanInv::rafraichitFichiers() {
     FileListBox1_->clear();
     // The mask is matched without regard to case, as the counting tool writes its names.
     FileListBox1_->addItems(
-        QDir(dossier_).entryList({kMasqueFichiers}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+        QDir(dossier()).entryList({kMasqueFichiers}, QDir::Files, QDir::Name | QDir::IgnoreCase));
     const QList<QListWidgetItem*> memes = FileListBox1_->findItems(choisi, Qt::MatchExactly);
     if (!choisi.isEmpty() && !memes.isEmpty()) FileListBox1_->setCurrentItem(memes.first());
 }
 
 void TFormPlanInv::BitBtnOuvExplorateurClick() {
-    const QUrl url = QUrl::fromLocalFile(dossier_);
+    const QUrl url = QUrl::fromLocalFile(dossier());
     const OuvreurDossier& o = ouvreurDossier();
     if (!(o ? o(url) : QDesktopServices::openUrl(url)))
         MessageErreur(QStringLiteral("L'explorateur ne peut pas ouvrir le dossier \"") +
-                      QDir::toNativeSeparators(dossier_) + QLatin1Char('"'));
+                      QDir::toNativeSeparators(dossier()) + QLatin1Char('"'));
 }
 
 // ---- Name of the plan file --------------------------------------------------------------------------
@@ -451,7 +390,7 @@ QString TFormPlanInv::nomVerifie() {
 }
 
 QString TFormPlanInv::cheminPlan(const QString& nom) const {
-    return QDir(dossier_).filePath(nom);
+    return QDir(dossier()).filePath(nom);
 }
 
 bool TFormPlanInv::eventFilter(QObject* objet, QEvent* e) {
@@ -488,37 +427,21 @@ void TFormPlanInv::BitBtnCopyClick() {
         MessageInfo(QStringLiteral("Sélectionner les lieux à inventorier"));
         return;
     }
-    // The rows chosen are marked together or not at all; the boxes wait for the end of the unit.
+    // The rows chosen are marked together or not at all.
     Table& t = data_.TableInvLieu;
     QStringList envoyes;
-    bool fait = false;
-    {
-        regles::MessagesDifferes messages;
-        try {
-            store::ControlsDisabled suspension(t);
-            fait = data_.uniteDeMouvement({&t}, [&] {
-                envoyes.clear();
-                for (const Table::Bookmark b : choisis) {
-                    // A row deleted meanwhile (a new inventory on another workstation) is skipped.
-                    if (!t.bookmarkValid(b)) continue;
-                    t.gotoBookmark(b);
-                    envoyes << t.field(QStringLiteral("Lieu")).asString();
-                    if (!data_.MarqueInvLieu(kEnCours, nom)) return false;
-                }
-                return true;
-            });
-        } catch (const StoreError& e) {
-            messages.erreur(e.message());
+    const bool fait = marqueLieux([&] {
+        envoyes.clear();
+        for (const Table::Bookmark b : choisis) {
+            // A row deleted meanwhile (a new inventory on another workstation) is skipped.
+            if (!t.bookmarkValid(b)) continue;
+            t.gotoBookmark(b);
+            envoyes << t.field(QStringLiteral("Lieu")).asString();
+            if (!data_.MarqueInvLieu(kEnCours, nom)) return false;
         }
-    }
-    if (!fait) {
-        try {
-            t.cancelQuietly();
-            t.refresh();
-        } catch (const StoreError&) {
-        }
-        return;
-    }
+        return true;
+    });
+    if (!fait) return;
     modifie_ = true;
     lieux_ = trieSansDoublons(lieux_ + envoyes);
     afficheLieux();
@@ -534,32 +457,18 @@ void TFormPlanInv::BitBtnEffaceClick() {
     // Every location chosen goes back, or none: one hidden by the state filter stops them all.
     Table& t = data_.TableInvLieu;
     bool cache = false;
-    bool fait = false;
-    {
-        regles::MessagesDifferes messages;
-        try {
-            store::ControlsDisabled suspension(t);
-            fait = data_.uniteDeMouvement({&t}, [&] {
-                cache = false;
-                for (const QString& l : renvoyes) {
-                    if (t.position(QStringLiteral("Lieu"), {l}) < 0) {
-                        cache = true;
-                        return false;
-                    }
-                    if (!data_.LieuPasFait(l)) return false;
-                }
-                return true;
-            });
-        } catch (const StoreError& e) {
-            messages.erreur(e.message());
+    const bool fait = marqueLieux([&] {
+        cache = false;
+        for (const QString& l : renvoyes) {
+            if (t.position(QStringLiteral("Lieu"), {l}) < 0) {
+                cache = true;
+                return false;
+            }
+            if (!data_.LieuPasFait(l)) return false;
         }
-    }
+        return true;
+    });
     if (!fait) {
-        try {
-            t.cancelQuietly();
-            t.refresh();
-        } catch (const StoreError&) {
-        }
         if (cache) AvertitOuiAnnuler(QStringLiteral("Mettre le filtre sur \"Tout\" ou \"En cours\""));
         return;
     }
@@ -568,6 +477,23 @@ void TFormPlanInv::BitBtnEffaceClick() {
     modifie_ = true;
     afficheLieux();
     enregistre();
+}
+
+bool TFormPlanInv::marqueLieux(const std::function<bool()>& marques) {
+    Table& t = data_.TableInvLieu;
+    bool fait = false;
+    {
+        // The boxes wait for the end of the unit.
+        regles::MessagesDifferes messages;
+        try {
+            store::ControlsDisabled suspension(t);
+            fait = data_.uniteDeMouvement({&t}, marques);
+        } catch (const StoreError& e) {
+            messages.erreur(e.message());
+        }
+    }
+    if (!fait) regles::relit({&t});
+    return fait;
 }
 
 void TFormPlanInv::TextListBoxLieuxDblClick() {
@@ -595,7 +521,7 @@ bool TFormPlanInv::enregistre() {
     // The whole file or the old one: the counting tool never finds half a plan.
     const QByteArray octets = cp1252::encode(textlines::join(lieux_));
     QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(octets) != octets.size() || !f.commit()) {
         // The flags stay: what was not written is still to save.
         MessageErreur(QStringLiteral("Impossible d'écrire le fichier \"") + QDir::toNativeSeparators(chemin) +
                       QStringLiteral("\" : ") + f.errorString());
@@ -678,7 +604,7 @@ void TFormPlanInv::BitBtnNewClick() {
         remetNom();
         data_.VideInvArtLieu();
         // The count files of the folder; a file in use elsewhere stays.
-        const QDir d(dossier_);
+        const QDir d(dossier());
         for (const QString& f :
              d.entryList({QStringLiteral("????lieu.DAT"), QStringLiteral("????lieu.IDX")}, QDir::Files))
             QFile::remove(d.filePath(f));
@@ -751,7 +677,7 @@ void TFormPlanInv::BitBtnFermeClick() {
 
 void TFormPlanInv::closeEvent(QCloseEvent* e) {
     if (!ferme_) {
-        ecrisOptions();
+        dossiers_->ecritOptions();
         // Every way out (the button, the frame, closing all windows, leaving the program) stops
         // while a planned list is not saved: its locations are marked in no plan file yet.
         if (modifie_) {

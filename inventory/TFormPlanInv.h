@@ -8,9 +8,8 @@
 
 #include <functional>
 
+class DossierInventaire;
 class QButtonGroup;
-class QCheckBox;
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -39,8 +38,9 @@ public:
     explicit TFormPlanInv(TDataModuleBramVale& donnees, QWidget* parent = nullptr);
     ~TFormPlanInv() override;
 
-    // The inventory folder, as the folder list shows it.
-    QString dossier() const { return dossier_; }
+    // The inventory folder, as the folder list shows it; moving to another one (not a folder: the
+    // list stays where it is).
+    QString dossier() const;
     void setDossier(const QString& dossier);
     // The planned list, as it is written to the plan file.
     const QStringList& lieuxPrevus() const { return lieux_; }
@@ -59,7 +59,6 @@ public slots:
     void BitBtnOuvExplorateurClick();
     void BitBtnAideClick();
     void BitBtnFermeClick();
-    void CheckBoxSaveClick();
     void FileListBox1DblClick();
     void TextListBoxLieuxDblClick();
     void RadioGroupFiltreClick(int choix);
@@ -75,11 +74,8 @@ private:
     void FormCreate();
     void creeControles();
     void ModifAdmin();
-    void lisOptions();
-    void ecrisOptions();
     // The file list of the folder, with its mask.
     void rafraichitFichiers();
-    void rafraichitDossiers();
     void afficheLieux();
     // The name typed, blanks included; empty after the refusal message when it cannot name a file.
     QString nomVerifie();
@@ -87,10 +83,12 @@ private:
     void remetNom();
     // Writes the planned list to the plan file. False after its message when it stopped.
     bool enregistre();
+    // Marks locations of TableInvLieu as one unit of work; false, and the table as its file holds
+    // it, when they did not all land.
+    bool marqueLieux(const std::function<bool()>& marques);
     void avanceInstructions();
 
     TDataModuleBramVale& data_;
-    QString dossier_;
     QStringList lieux_;
     bool modifie_ = false;
     bool ecrasementAccepte_ = false;
@@ -99,12 +97,9 @@ private:
 
     binding::TableModel* ModeleLieux_ = nullptr;
 
-    QComboBox* DriveComboBox1_ = nullptr;
-    QListWidget* DirectoryListBox1_ = nullptr;
-    QLabel* LabelDossier_ = nullptr;
+    DossierInventaire* dossiers_ = nullptr;
     QListWidget* FileListBox1_ = nullptr;
     TMaskEditColor* MaskEdit1_ = nullptr;
-    QCheckBox* CheckBoxSave_ = nullptr;
     QPushButton* BitBtnOuvExplorateur_ = nullptr;
     TDBColorGrid* DBColorGridLieu_ = nullptr;
     QPushButton* BitBtnCopy_ = nullptr;

@@ -2,23 +2,11 @@
 
 #include "core/appearance/TEditColor.h"
 #include "core/binding/DBNavigator.h"
-#include "core/binding/DataSource.h"
 #include "core/data/TDataModuleBramVale.h"
-#include "core/shell/Aide.h"
-#include "core/shell/Bureau.h"
-#include "core/shell/FenetreFille.h"
 #include "shared/Presenter.h"
-#include "shared/gui/Controles.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
-#include <QStyle>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 using binding::DBNavigator;
 using store::StoreError;
@@ -30,105 +18,45 @@ const QString kNumFacture = QStringLiteral("NumFacture");
 const QString kCodeClient = QStringLiteral("CodeClient");
 const QString kIndexClientNumero = QStringLiteral("IdxCodeNum");
 const QString kIndexNumero = QStringLiteral("idNumFacture");
-const QString kSaisiesNumeriques = QStringLiteral("Saisies numériques uniquement");
+enum { kPageClientEnCours, kPageTousClients };
 
 } // namespace
 
-void filtreChiffresMuet(QLineEdit* champ) {
-    champ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), champ));
-}
-
 TFormChercheFacture::TFormChercheFacture(TDataModuleBramVale& donnees, QWidget* parent)
-    : QDialog(parent), data_(donnees) {
-    setObjectName(QStringLiteral("FormChercheFacture"));
-    setWindowTitle(QStringLiteral("Recherche facture"));
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    creeControles();
-    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
-    shell::installeAide(this, kPageAide);
-    if (shell::bureau()) shell::bureau()->echelle(this);
+    : DialogueCherche(
+          donnees, donnees.TableFactures, "FormChercheFacture", QStringLiteral("Recherche facture"),
+          kPageAide,
+          {"TabSheetClientEnCours", QStringLiteral("Numéro du client en cours"),
+           QStringLiteral("&Numéro approché"), "EditColorClientEnCours", "LabelClientEnCours", 10, 0, true},
+          {"TabSheetTousClients", QStringLiteral("Numéro de tous les clients"),
+           QStringLiteral("&Numéro approché"), "EditColorTousClients", "LabelTousClients", 10, 0, true},
+          parent) {
+    BitBtnFermer_->installEventFilter(this);
+    connect(DBNavigator1_, &DBNavigator::clicked, this, [this] { DBNavigator1Click(); });
 }
 
 TFormChercheFacture::~TFormChercheFacture() {
-    // However it went, the invoices follow their client again.
-    if (!ferme_) quitteTousClients();
-}
-
-void TFormChercheFacture::creeControles() {
-    DataSourceFactures_ = new binding::DataSource(&data_.TableFactures, this);
-    DataSourceFactures_->setAutoEdit(false);
-
-    PageControl1_ = new QTabWidget(this);
-    PageControl1_->setObjectName(QStringLiteral("PageControl1"));
-    auto page = [this](const char* nomPage, const QString& titre, const char* nomEdit, TEditColor*& edit,
-                       QLabel*& label, const char* nomLabel) {
-        auto* feuille = new QWidget(PageControl1_);
-        feuille->setObjectName(QString::fromLatin1(nomPage));
-        edit = new TEditColor(feuille);
-        edit->setObjectName(QString::fromLatin1(nomEdit));
-        edit->setMaxLength(10);
-        indice(edit, kSaisiesNumeriques);
-        filtreChiffresMuet(edit);
-        label = libelle(QStringLiteral("&Numéro approché"), edit, feuille);
-        label->setObjectName(QString::fromLatin1(nomLabel));
-        auto* disposition = new QHBoxLayout(feuille);
-        disposition->addWidget(label);
-        disposition->addWidget(edit);
-        disposition->addStretch();
-        PageControl1_->addTab(feuille, titre);
-        edit->installEventFilter(this);
-    };
-    page("TabSheetClientEnCours", QStringLiteral("Numéro du client en cours"), "EditColorClientEnCours",
-         EditColorClientEnCours_, LabelClientEnCours_, "LabelClientEnCours");
-    page("TabSheetTousClients", QStringLiteral("Numéro de tous les clients"), "EditColorTousClients",
-         EditColorTousClients_, LabelTousClients_, "LabelTousClients");
-
-    DBNavigator1_ = new DBNavigator(this);
-    DBNavigator1_->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1_->setDataSource(DataSourceFactures_);
-    DBNavigator1_->setBoutonsVisibles(
-        {DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
-
-    BitBtnAide_ = bouton(this, "BitBtnAide", QStringLiteral("F1 &Aide"), QStyle::SP_DialogHelpButton);
-    BitBtnFermer_ = bouton(this, "BitBtnFermer", QStringLiteral("&Fermer"), QStyle::SP_DialogCloseButton);
-    indice(BitBtnFermer_, QStringLiteral("Ferme cette fenêtre"));
-    // Enter closes, as Esc does.
-    BitBtnFermer_->setDefault(true);
-    BitBtnFermer_->installEventFilter(this);
-
-    auto* bas = new QHBoxLayout;
-    bas->addWidget(DBNavigator1_);
-    bas->addStretch();
-    bas->addWidget(BitBtnAide_);
-    bas->addWidget(BitBtnFermer_);
-    auto* principal = new QVBoxLayout(this);
-    principal->addWidget(PageControl1_);
-    principal->addLayout(bas);
-
-    connect(PageControl1_, &QTabWidget::currentChanged, this, &TFormChercheFacture::PageControl1Change);
-    connect(DBNavigator1_, &DBNavigator::clicked, this, [this] { DBNavigator1Click(); });
-    connect(BitBtnAide_, &QPushButton::clicked, this, &TFormChercheFacture::BitBtnAideClick);
-    connect(BitBtnFermer_, &QPushButton::clicked, this, &TFormChercheFacture::BitBtnFermerClick);
+    finit();
 }
 
 void TFormChercheFacture::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
+    DialogueCherche::showEvent(e);
     // A new activation: the navigator writes into the current client's field until the other tab
     // is entered.
-    ecritTousClients_ = PageControl1_->currentIndex() == 1;
-    (PageControl1_->currentIndex() == 1 ? EditColorTousClients_ : EditColorClientEnCours_)->setFocus();
+    ecritTousClients_ = page() == kPageTousClients;
+    champ(page())->setFocus();
 }
 
 bool TFormChercheFacture::eventFilter(QObject* objet, QEvent* e) {
-    if (e->type() == QEvent::KeyRelease) {
-        if (objet == EditColorClientEnCours_)
-            EditColorClientEnCoursKeyUp();
-        else if (objet == EditColorTousClients_)
-            EditColorTousClientsKeyUp();
-    } else if (objet == BitBtnFermer_ && e->type() == QEvent::FocusIn) {
-        quitteTousClients();
-    }
-    return QDialog::eventFilter(objet, e);
+    if (objet == BitBtnFermer_ && e->type() == QEvent::FocusIn) quitteTousClients();
+    return DialogueCherche::eventFilter(objet, e);
+}
+
+void TFormChercheFacture::cherche(int p) {
+    if (p == kPageClientEnCours)
+        EditColorClientEnCoursKeyUp();
+    else
+        EditColorTousClientsKeyUp();
 }
 
 bool TFormChercheFacture::litNumero(TEditColor* edit) {
@@ -145,7 +73,7 @@ bool TFormChercheFacture::litNumero(TEditColor* edit) {
 }
 
 void TFormChercheFacture::EditColorClientEnCoursKeyUp() {
-    if (!litNumero(EditColorClientEnCours_)) return;
+    if (!litNumero(champ(kPageClientEnCours))) return;
     Table& f = data_.TableFactures;
     Table& c = data_.TableClients;
     try {
@@ -158,7 +86,7 @@ void TFormChercheFacture::EditColorClientEnCoursKeyUp() {
 }
 
 void TFormChercheFacture::EditColorTousClientsKeyUp() {
-    if (!litNumero(EditColorTousClients_)) return;
+    if (!litNumero(champ(kPageTousClients))) return;
     Table& f = data_.TableFactures;
     try {
         // Come back from "Fermer": the invoices of every client again.
@@ -179,8 +107,8 @@ void TFormChercheFacture::suitClientDeLaFacture() {
     c.locate(QStringLiteral("CODE"), {f.field(kCodeClient).asString()});
 }
 
-void TFormChercheFacture::PageControl1Change(int page) {
-    if (page == 1) {
+void TFormChercheFacture::PageControl1Change(int p) {
+    if (p == kPageTousClients) {
         ecritTousClients_ = true;
         entreTousClients();
     } else {
@@ -251,21 +179,5 @@ void TFormChercheFacture::DBNavigator1Click() {
     } catch (const StoreError&) {
         texte.clear();
     }
-    (ecritTousClients_ ? EditColorTousClients_ : EditColorClientEnCours_)->setText(texte);
-}
-
-void TFormChercheFacture::BitBtnAideClick() {
-    shell::ouvreAide(kPageAide);
-}
-
-void TFormChercheFacture::BitBtnFermerClick() {
-    close();
-}
-
-void TFormChercheFacture::done(int r) {
-    if (!ferme_) {
-        ferme_ = true;
-        quitteTousClients();
-    }
-    QDialog::done(r);
+    champ(ecritTousClients_ ? kPageTousClients : kPageClientEnCours)->setText(texte);
 }

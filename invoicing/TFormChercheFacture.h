@@ -1,23 +1,13 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "invoicing/DialogueCherche.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class TDataModuleBramVale;
-class TEditColor;
-namespace binding {
-class DataSource;
-class DBNavigator;
-} // namespace binding
+#include <QString>
 
 // The invoice search of the invoice window: a number typed among the current client's invoices, or
 // among all invoices, which then brings the client of the invoice found. It only moves the shared
 // client and invoice tables; the invoice window shows them again when it closes.
-class TFormChercheFacture : public QDialog {
+class TFormChercheFacture : public DialogueCherche {
     Q_OBJECT
 public:
     static inline const QString kPageAide = QStringLiteral("html/RechFactClient.htm");
@@ -28,18 +18,15 @@ public:
     // The number typed last, on either tab.
     int numeroMemorise() const { return numero_; }
 
-public slots:
-    void BitBtnFermerClick();
-    void BitBtnAideClick();
-
 protected:
     bool eventFilter(QObject* objet, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void done(int r) override;
+    void cherche(int page) override;
+    void PageControl1Change(int page) override;
+    // However it went, the invoices follow their client again.
+    void termine() override { quitteTousClients(); }
 
 private:
-    void creeControles();
-    void PageControl1Change(int page);
     // A key released in one of the number fields.
     void EditColorClientEnCoursKeyUp();
     void EditColorTousClientsKeyUp();
@@ -53,24 +40,8 @@ private:
     void suitClientDeLaFacture();
     void DBNavigator1Click();
 
-    TDataModuleBramVale& data_;
     int numero_ = 0;
     bool tousClients_ = false;       // the invoice table is freed of its client
     bool ecritTousClients_ = false;  // the navigator writes into the all-clients field
     bool numeroTousClients_ = false; // numero_ was reached on the all-clients tab
-    bool ferme_ = false;
-
-    binding::DataSource* DataSourceFactures_ = nullptr;
-    QTabWidget* PageControl1_ = nullptr;
-    QLabel* LabelClientEnCours_ = nullptr;
-    TEditColor* EditColorClientEnCours_ = nullptr;
-    QLabel* LabelTousClients_ = nullptr;
-    TEditColor* EditColorTousClients_ = nullptr;
-    binding::DBNavigator* DBNavigator1_ = nullptr;
-    QPushButton* BitBtnAide_ = nullptr;
-    QPushButton* BitBtnFermer_ = nullptr;
 };
-
-// The number fields of the two search dialogs take digits only: any other character, typed or
-// pasted, is dropped without a word.
-void filtreChiffresMuet(QLineEdit* champ);

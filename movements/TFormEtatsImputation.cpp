@@ -11,6 +11,7 @@
 #include "core/shell/Bureau.h"
 #include "core/shell/EtatProgramme.h"
 #include "history/Requetes.h"
+#include "rules/Relecture.h"
 #include "shared/Presenter.h"
 #include "shared/gui/Controles.h"
 
@@ -52,20 +53,6 @@ std::pair<QString, QString> paireCourante(Table& p) {
     } catch (const StoreError&) {
     }
     return {};
-}
-
-// Drops what a deletion given up left pending and reads the views again: what the unit had
-// written is no longer in the files.
-void relit(std::initializer_list<Table*> tables) {
-    for (Table* t : tables) {
-        if (!t->isOpen()) continue;
-        t->cancelQuietly();
-        try {
-            t->refresh();
-        } catch (const StoreError&) {
-            // The handle shows what its view gives next.
-        }
-    }
 }
 
 // The pairs, with the record being inserted as the last row; the title of the column the pairs
@@ -145,26 +132,28 @@ void TFormEtatsImputation::creeControles() {
     // --- The entry of a pair ---
     GroupBoxSaisie_ = new QGroupBox(QStringLiteral("Nouvelle imputation"), this);
     GroupBoxSaisie_->setObjectName(QStringLiteral("GroupBoxSaisie"));
-    DBLookupComboBoxArticle_ = new TDBLookupComboBoxColor(GroupBoxSaisie_);
-    DBLookupComboBoxArticle_->setObjectName(QStringLiteral("DBLookupComboBoxArticle"));
-    DBLookupComboBoxArticle_->setDataSource(DataSourceArtImput_);
-    DBLookupComboBoxArticle_->setDataField(kArticle);
-    DBLookupComboBoxArticle_->setListSource(&data_.TableArticle, kCode,
-                                            QStringList{kCode, QStringLiteral("DESIGNATION")});
-    DBLookupComboBoxArticle_->setMinimumWidth(200);
-    indice(DBLookupComboBoxArticle_, QStringLiteral("Choix de l'article"));
-    LabelArticle_ = libelle(QStringLiteral("Ar&ticle"), DBLookupComboBoxArticle_, GroupBoxSaisie_);
-    LabelArticle_->setObjectName(QStringLiteral("LabelArticle"));
-    DBLookupComboBoxImputation_ = new TDBLookupComboBoxColor(GroupBoxSaisie_);
-    DBLookupComboBoxImputation_->setObjectName(QStringLiteral("DBLookupComboBoxImputation"));
-    DBLookupComboBoxImputation_->setDataSource(DataSourceArtImput_);
-    DBLookupComboBoxImputation_->setDataField(kImputation);
-    DBLookupComboBoxImputation_->setListSource(&data_.TableImputation, kImputation,
-                                               QStringList{kImputation, QStringLiteral("Designation")});
-    DBLookupComboBoxImputation_->setMinimumWidth(200);
-    indice(DBLookupComboBoxImputation_, QStringLiteral("Choix de l'imputation"));
-    LabelImputation_ = libelle(QStringLiteral("Imputati&on"), DBLookupComboBoxImputation_, GroupBoxSaisie_);
-    LabelImputation_->setObjectName(QStringLiteral("LabelImputation"));
+    // A field of the pair chosen from a list of another table (its key and its designation).
+    auto liste = [this](const char* nom, const QString& champ, Table& table, const QString& cle,
+                        const QString& designation, const QString& bulle, const QString& texte,
+                        const char* nomLabel, QLabel*& label) {
+        auto* c = new TDBLookupComboBoxColor(GroupBoxSaisie_);
+        c->setObjectName(QString::fromLatin1(nom));
+        c->setDataSource(DataSourceArtImput_);
+        c->setDataField(champ);
+        c->setListSource(&table, cle, QStringList{cle, designation});
+        c->setMinimumWidth(200);
+        indice(c, bulle);
+        label = libelle(texte, c, GroupBoxSaisie_);
+        label->setObjectName(QString::fromLatin1(nomLabel));
+        return c;
+    };
+    DBLookupComboBoxArticle_ = liste("DBLookupComboBoxArticle", kArticle, data_.TableArticle, kCode,
+                                     QStringLiteral("DESIGNATION"), QStringLiteral("Choix de l'article"),
+                                     QStringLiteral("Ar&ticle"), "LabelArticle", LabelArticle_);
+    DBLookupComboBoxImputation_ =
+        liste("DBLookupComboBoxImputation", kImputation, data_.TableImputation, kImputation,
+              QStringLiteral("Designation"), QStringLiteral("Choix de l'imputation"),
+              QStringLiteral("Imputati&on"), "LabelImputation", LabelImputation_);
     auto* saisie = new QGridLayout(GroupBoxSaisie_);
     saisie->addWidget(LabelArticle_, 0, 0);
     saisie->addWidget(DBLookupComboBoxArticle_, 0, 1);
@@ -225,20 +214,29 @@ void TFormEtatsImputation::creeControles() {
     DBNavigator1_->avant = [this](DBNavigator::Bouton b) { DBNavigator1BeforeAction(b); };
     connect(DBNavigator1_, &DBNavigator::clicked, this, &TFormEtatsImputation::DBNavigator1Click);
 
-    BitBtnSansFiltre_ = bouton(this, "BitBtnSansFiltre", QStringLiteral("&Sans filtre"));
-    indice(BitBtnSansFiltre_, QStringLiteral("Supprime le filtrage"));
-    connect(BitBtnSansFiltre_, &QPushButton::clicked, this, &TFormEtatsImputation::BitBtnSansFiltreClick);
-    BitBtnFiltre_ = bouton(this, "BitBtnFiltre", QStringLiteral("Fil&tre"));
-    indice(BitBtnFiltre_, QStringLiteral("Ouvre la fenêtre de requête"));
-    connect(BitBtnFiltre_, &QPushButton::clicked, this, &TFormEtatsImputation::BitBtnFiltreClick);
-    BitBtnImprimer_ = bouton(this, "BitBtnImprimer", QStringLiteral("&Imprimer"));
-    indice(BitBtnImprimer_, QStringLiteral("Imprime suivant le filtre"));
-    connect(BitBtnImprimer_, &QPushButton::clicked, this, &TFormEtatsImputation::BitBtnImprimerClick);
-    BitBtnVoirImp_ = bouton(this, "BitBtnVoirImp", QStringLiteral("&Voir Imp"));
-    indice(BitBtnVoirImp_, QStringLiteral("Visualise l'impression suivant le filtre"));
-    connect(BitBtnVoirImp_, &QPushButton::clicked, this, &TFormEtatsImputation::BitBtnVoirImpClick);
-    BitBtnSup_ = bouton(this, "BitBtnSup", QStringLiteral("Effaçer"));
-    indice(BitBtnSup_, QStringLiteral("Suppression de l'enregistrement en cours|Supprime cette imputation !!!"));
+    auto commande = [this](const char* nom, const QString& texte, const QString& bulle,
+                           void (TFormEtatsImputation::*clic)()) {
+        QPushButton* b = bouton(this, nom, texte);
+        indice(b, bulle);
+        connect(b, &QPushButton::clicked, this, clic);
+        return b;
+    };
+    BitBtnSansFiltre_ =
+        commande("BitBtnSansFiltre", QStringLiteral("&Sans filtre"), QStringLiteral("Supprime le filtrage"),
+                 &TFormEtatsImputation::BitBtnSansFiltreClick);
+    BitBtnFiltre_ =
+        commande("BitBtnFiltre", QStringLiteral("Fil&tre"), QStringLiteral("Ouvre la fenêtre de requête"),
+                 &TFormEtatsImputation::BitBtnFiltreClick);
+    BitBtnImprimer_ =
+        commande("BitBtnImprimer", QStringLiteral("&Imprimer"), QStringLiteral("Imprime suivant le filtre"),
+                 &TFormEtatsImputation::BitBtnImprimerClick);
+    BitBtnVoirImp_ = commande("BitBtnVoirImp", QStringLiteral("&Voir Imp"),
+                              QStringLiteral("Visualise l'impression suivant le filtre"),
+                              &TFormEtatsImputation::BitBtnVoirImpClick);
+    BitBtnSup_ =
+        commande("BitBtnSup", QStringLiteral("Effaçer"),
+                 QStringLiteral("Suppression de l'enregistrement en cours|Supprime cette imputation !!!"),
+                 &TFormEtatsImputation::BitBtnSupClick);
     {
         QFont gras = BitBtnSup_->font();
         gras.setBold(true);
@@ -247,7 +245,6 @@ void TFormEtatsImputation::creeControles() {
         rouge.setColor(QPalette::ButtonText, Qt::red);
         BitBtnSup_->setPalette(rouge);
     }
-    connect(BitBtnSup_, &QPushButton::clicked, this, &TFormEtatsImputation::BitBtnSupClick);
     BitBtnAide_ = bouton(this, "BitBtnAide", QStringLiteral("F1 Aide"), QStyle::SP_DialogHelpButton);
     connect(BitBtnAide_, &QPushButton::clicked, this, &TFormEtatsImputation::BitBtnAideClick);
     BitBtnFermer_ = bouton(this, "BitBtnFermer", QStringLiteral("&Fermer"), QStyle::SP_DialogCloseButton);
@@ -403,16 +400,7 @@ void TFormEtatsImputation::FormDeactivate() {
         p.cancelQuietly();
     }
     montreSaisie(false);
-    data_.FenetreEtatStockOuverte = false;
-    bool index = false;
-    try {
-        index = p.isOpen() && p.hasIndex(ordre_);
-    } catch (const StoreError&) {
-    }
-    data_.IndexArtImputFenetre = index ? ordre_ : QString();
-    paireQuittee_ = paireCourante(p);
-    if (!paireQuittee_.first.isEmpty()) shell::etat().dernierArticle = paireQuittee_.first;
-    data_.SupprimeLienArticleArtImput();
+    paireQuittee_ = laissePaires();
     // The query is this window's view: the other windows see every pair. It comes back with the
     // activation.
     try {
@@ -436,6 +424,13 @@ void TFormEtatsImputation::FormClose() {
     Table& p = data_.TableArtImput;
     delegue_->abandon();
     p.cancelQuietly();
+    laissePaires();
+    retireRequete();
+    data_.TexteRequete.clear();
+}
+
+std::pair<QString, QString> TFormEtatsImputation::laissePaires() {
+    Table& p = data_.TableArtImput;
     data_.FenetreEtatStockOuverte = false;
     bool index = false;
     try {
@@ -443,11 +438,10 @@ void TFormEtatsImputation::FormClose() {
     } catch (const StoreError&) {
     }
     data_.IndexArtImputFenetre = index ? ordre_ : QString();
-    const QString article = paireCourante(p).first;
-    if (!article.isEmpty()) shell::etat().dernierArticle = article;
+    const std::pair<QString, QString> paire = paireCourante(p);
+    if (!paire.first.isEmpty()) shell::etat().dernierArticle = paire.first;
     data_.SupprimeLienArticleArtImput();
-    retireRequete();
-    data_.TexteRequete.clear();
+    return paire;
 }
 
 // ---- Navigator and titles -----------------------------------------------------------------------
@@ -506,7 +500,7 @@ void TFormEtatsImputation::BitBtnSansFiltreClick() {
 
 void TFormEtatsImputation::BitBtnFiltreClick() {
     if (!termineSaisie()) return;
-    const bool oui = ouvreRequete ? ouvreRequete(data_, this) : requetes::requeteImputations(data_, this);
+    const bool oui = requetes::requeteImputations(data_, this);
     if (oui && !data_.TexteRequete.trimmed().isEmpty())
         appliqueRequete(data_.TexteRequete);
     else
@@ -565,7 +559,7 @@ void TFormEtatsImputation::BitBtnSupClick() {
     } catch (const std::exception& e) {
         const auto* erreur = dynamic_cast<const StoreError*>(&e);
         if (!erreur && !dynamic_cast<const store::AbortError*>(&e)) throw;
-        relit({&a, &p});
+        regles::relit({&a, &p});
         QString texte = etape == kNonCorrigee ? kNonCorrigee + QLatin1Char('\n') + kNonSupprimee : kNonSupprimee;
         if (erreur && !erreur->message().isEmpty()) texte += QLatin1Char('\n') + erreur->message();
         MessageErreur(texte);
@@ -573,7 +567,7 @@ void TFormEtatsImputation::BitBtnSupClick() {
         return;
     }
     if (!supprimee) {
-        relit({&a, &p});
+        regles::relit({&a, &p});
         retablitVue(article, imputation);
         return;
     }

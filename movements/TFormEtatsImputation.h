@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <utility>
 
 class QCloseEvent;
@@ -38,11 +37,6 @@ public:
     const QString& ordrePaires() const { return ordre_; }
     // The query in force, empty when none.
     const QString& requete() const { return requete_; }
-
-    // Opens the query dialog "Requête imputations"; true on Yes, the query text then in the data
-    // module. Tests put their own in place.
-    using OuvreRequete = std::function<bool(TDataModuleBramVale&, QWidget*)>;
-    static inline OuvreRequete ouvreRequete;
 
 public slots:
     void BitBtnSansFiltreClick();
@@ -87,6 +81,10 @@ private:
     // The article window closes before a print: both open make the totals wrong.
     void fermeFenetreArticles();
     void FormClose();
+    // The pairs left to the other windows: the window's flag down, its order kept for its next
+    // opening, the article of its pair remembered, the article table no longer following the pairs.
+    // The pair it was on.
+    std::pair<QString, QString> laissePaires();
 
     TDataModuleBramVale& data_;
     QString ordre_;

@@ -10,6 +10,7 @@
 #include "core/shell/EtatProgramme.h"
 #include "core/store/UnitOfWork.h"
 #include "rules/MessagesDifferes.h"
+#include "rules/Relecture.h"
 #include "shared/Presenter.h"
 #include "shared/Regional.h"
 #include "shared/gui/Controles.h"
@@ -51,20 +52,6 @@ constexpr int kEssais = 3;
 QString absent(const QString& code) {
     return QStringLiteral("Ce code article \"") + code +
            QStringLiteral("\" n'est pas dans la base de données");
-}
-
-// Drops what an exit given up left pending and reads the views again: what the unit had
-// posted is no longer in the files.
-void relit(std::initializer_list<Table*> tables) {
-    for (Table* t : tables) {
-        if (!t->isOpen()) continue;
-        t->cancelQuietly();
-        try {
-            t->refresh();
-        } catch (const StoreError&) {
-            // The handle shows what its view gives next.
-        }
-    }
 }
 
 } // namespace
@@ -609,7 +596,7 @@ std::optional<bool> TFormSortie::Sortie(TDataModuleBramVale::ControleCommande co
             } catch (const std::exception& e) {
                 const auto* erreur = dynamic_cast<const StoreError*>(&e);
                 if (!erreur && !dynamic_cast<const store::AbortError*>(&e)) throw;
-                relit({&article, &paire, &data_.TableHistorique, &data_.TableEnCours});
+                regles::relit({&article, &paire, &data_.TableHistorique, &data_.TableEnCours});
                 data_.ChercheArticle(code);
                 if (reprise && erreur && erreur->kind() == StoreError::Kind::Busy && essai < kEssais)
                     continue;

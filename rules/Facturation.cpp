@@ -7,6 +7,7 @@
 #include "core/types/Money.h"
 #include "core/types/NumberFormat.h"
 #include "rules/MessagesDifferes.h"
+#include "rules/Relecture.h"
 #include "shared/Presenter.h"
 #include "shared/Regional.h"
 
@@ -27,20 +28,6 @@ const QString kCodeArticle = QStringLiteral("CODE_ARTICLE");
 const QString kQuantite = QStringLiteral("QUANTITE");
 // The largest quantity an exit takes, as the exit rule reads it.
 constexpr double kQuantiteMaxi = 1000000.0;
-
-// After a unit rolled back: the pending changes go and the views are read again, since what the
-// unit had posted is no longer in the files.
-void relit(std::initializer_list<Table*> tables) {
-    for (Table* t : tables) {
-        if (!t->isOpen()) continue;
-        t->cancelQuietly();
-        try {
-            t->refresh();
-        } catch (const StoreError&) {
-            // The handle shows what its view gives next.
-        }
-    }
-}
 
 // A store error or an abort is a failure of the unit; anything else goes on up.
 QString raisonEchec(const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "core/store/StoreError.h"
 #include "core/store/Table.h"
 #include "rules/MessagesDifferes.h"
+#include "rules/Relecture.h"
 #include "shared/Cp1252.h"
 #include "shared/Presenter.h"
 #include "shared/countfile/CountFile.h"
@@ -124,19 +125,6 @@ private:
     FichierComptage& copie_;
     QStringList chemins_;
 };
-
-// After a unit given up: the pending changes are dropped and the views read again, since what the
-// unit had posted is no longer in the files.
-void annuleApresRetour(std::initializer_list<Table*> tables) {
-    for (Table* t : tables) {
-        t->cancelQuietly();
-        try {
-            if (t->isOpen()) t->refresh();
-        } catch (const StoreError&) {
-            // The next move reads the file again.
-        }
-    }
-}
 
 // The three passes, run under the write locks of the article table, TableInvLieu and TableArtLieu.
 // False when a location could not be marked (its message is kept in `messages`); a store or count
@@ -515,7 +503,7 @@ ResultatMiseAJour MiseAJourStock(TDataModuleBramVale& data, const QString& fichi
         } catch (const std::exception& e) {
             raison = QString::fromLocal8Bit(e.what());
         }
-        if (!applique) annuleApresRetour({&a, &inv, &res});
+        if (!applique) relit({&a, &inv, &res});
         // Afterwards the article table has no filter, no range and the key order.
         try {
             a.setFiltered(false);

@@ -12,6 +12,7 @@
 #include "core/store/UnitOfWork.h"
 #include "shared/Presenter.h"
 #include "tests/support/PresenterNote.h"
+#include "tests/support/ProgrammeEnfant.h"
 #include "tests/support/Saisie.h"
 
 #include <QApplication>
@@ -66,11 +67,11 @@ void remplitObligatoires(store::Table& t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    enfant::sansEcran();
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() != 5) return 2;
-    qputenv("BRAMVALE_PROGRAM_DIR", a[1].toLocal8Bit());
+    enfant::dossierProgramme(a[1]);
     const QString commande = a[2], code = a[3], designation = a[4];
     PresenterConsigne presenter;
     setPresenter(&presenter);

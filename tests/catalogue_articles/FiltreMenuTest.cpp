@@ -3,11 +3,11 @@
 // window, and the refused bounds and queries.
 #include "core/report/Etat.h"
 #include "core/report/gui/TApercuEtat.h"
-#include "core/reportsource/SourceBramvale.h"
 #include "history/Requetes.h"
 #include "tests/catalogue_articles/ArticlesFixture.h"
+#include "tests/support/DossierDemo.h"
+#include "tests/support/EtatEssai.h"
 #include "tests/support/Paths.h"
-#include "tools/bramvale-data/DataFolder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -469,11 +469,7 @@ class FiltreMenuDemo : public FiltreMenu {
 protected:
     FiltreMenuDemo() {
         demoDir = racine.file(QStringLiteral("demo"));
-        demo::Contenu c;
-        c.genre = demo::Contenu::Genre::Demo;
-        c.aujourdhui = QDate(2026, 12, 16);
-        c.modeles = binDir() + QStringLiteral("/templates");
-        demo::creeDossier(demoDir, c);
+        testsupport::creeDossierDemo(demoDir, binDir() + QStringLiteral("/templates"));
         folders.writeConfig(demoDir);
     }
     TempDir racine;
@@ -490,13 +486,10 @@ TEST_F(FiltreMenuDemo, TheListPrintsTheFilteredArticlesUnderTheLabel) {
     item("MenuCodeArticle")->trigger();
     ASSERT_EQ(codes(), QStringList{premier});
 
-    reportsource::SourceBramvale source(*data);
-    report::Etat etat(source);
-    report::Etat::fixeProgramme(&etat);
+    const EtatEssai impression(*data);
     w->setChoixImpression(0);
     enfant<QCheckBox>("CheckBoxImg")->setChecked(false);
     enfant<QPushButton>("BitBtnVoirImp")->click();
-    report::Etat::fixeProgramme(nullptr);
     EXPECT_EQ(data->FiltreFenetreArticle, QStringLiteral("Code article : DE %1 à %1").arg(premier));
     auto* apercu = w->findChild<TApercuEtat*>();
     ASSERT_NE(apercu, nullptr);

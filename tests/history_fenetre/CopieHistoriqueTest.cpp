@@ -188,7 +188,7 @@ TEST_F(CopieTest, TheCopyButtonFollowsTheSelection) {
     EXPECT_FALSE(bouton("BitBtnCopier")->isEnabled());
     // A new view drops the selection.
     selectionne({0});
-    requetes.push_back(QStringLiteral("Lieu = 'L1'"));
+    reponses.push_back(QStringLiteral("Lieu = 'L1'"));
     clique("BitBtnFiltre");
     EXPECT_FALSE(bouton("BitBtnCopier")->isEnabled());
 }

@@ -69,7 +69,7 @@ TEST_F(HistoriqueTest, OpensSortedByArticleCodeWithTheColumnsInTheirOrder) {
     EXPECT_TRUE(QFile::exists(binDir() + QStringLiteral("/help/html/histmouv.htm")));
 
     // Closing leaves the history unfiltered, in key order, and the report variables silent.
-    requetes.push_back(QStringLiteral("Mouvement = 'Sortie'"));
+    reponses.push_back(QStringLiteral("Mouvement = 'Sortie'"));
     clique("BitBtnFiltre");
     ASSERT_TRUE(data->TableHistorique.filtered());
     clique("BitBtnFermer");
@@ -211,7 +211,7 @@ TEST_F(HistoriqueTest, ThePriceChoiceValuesTheRowsAndTitlesTheTotalColumn) {
 TEST_F(HistoriqueTest, AQueryNarrowsTheHistoryUntilSansFiltre) {
     ouvre();
     cliqueTitre(QStringLiteral("Lieu"));
-    requetes.push_back(QStringLiteral("Mouvement = 'Sortie' OR Mouvement = 'FSortie'"));
+    reponses.push_back(QStringLiteral("Mouvement = 'Sortie' OR Mouvement = 'FSortie'"));
     clique("BitBtnFiltre");
     EXPECT_EQ(valeurs("Code_article"), (QStringList{"A100", "C300"}));
     EXPECT_EQ(libelle(),
@@ -219,7 +219,7 @@ TEST_F(HistoriqueTest, AQueryNarrowsTheHistoryUntilSansFiltre) {
                              "'FSortie'  "));
     EXPECT_TRUE(bouton("BitBtnEffacer")->isEnabled());
     // Another query replaces the first, in the view and in the label.
-    requetes.push_back(QStringLiteral("Lieu = 'L2'"));
+    reponses.push_back(QStringLiteral("Lieu = 'L2'"));
     clique("BitBtnFiltre");
     EXPECT_EQ(valeurs("Code_article"), QStringList{"B200"});
     EXPECT_EQ(libelle(), QStringLiteral("Tri de A à Z de la colonne: Lieu  Lieu = 'L2'  "));
@@ -236,10 +236,10 @@ TEST_F(HistoriqueTest, AQueryNarrowsTheHistoryUntilSansFiltre) {
 
 TEST_F(HistoriqueTest, ACancelledQueryShowsTheWholeHistoryAgain) {
     ouvre();
-    requetes.push_back(QStringLiteral("Code_article = 'A100'"));
+    reponses.push_back(QStringLiteral("Code_article = 'A100'"));
     clique("BitBtnFiltre");
     ASSERT_EQ(valeurs("Code_article").size(), 2);
-    requetes.push_back(std::nullopt);
+    reponses.push_back(std::nullopt);
     clique("BitBtnFiltre");
     EXPECT_EQ(valeurs("Code_article").size(), 4);
     EXPECT_TRUE(libelle().isEmpty());
@@ -251,7 +251,7 @@ TEST_F(HistoriqueTest, ACancelledQueryShowsTheWholeHistoryAgain) {
 TEST_F(HistoriqueTest, AQueryTheHistoryCannotApplyIsToldAndLeavesItWhole) {
     ouvre();
     for (const char* texte : {"Mouvement = ", "Inconnu = 'x'", "Quantite > 'beaucoup'"}) {
-        requetes.push_back(QString::fromLatin1(texte));
+        reponses.push_back(QString::fromLatin1(texte));
         clique("BitBtnFiltre");
         const QStringList erreurs = presenter.texts(QStringLiteral("erreur"));
         ASSERT_EQ(erreurs.size(), 1) << texte;
@@ -271,7 +271,7 @@ TEST_F(HistoriqueTest, AQueryTheHistoryCannotApplyIsToldAndLeavesItWhole) {
 
 TEST_F(HistoriqueTest, AQueryMatchingNothingAsksAndDeletesNothing) {
     ouvre();
-    requetes.push_back(QStringLiteral("Code_article = 'Z999'"));
+    reponses.push_back(QStringLiteral("Code_article = 'Z999'"));
     clique("BitBtnFiltre");
     ASSERT_EQ(modele()->rowCount(), 0);
     presenter.expectQuestion(true);
@@ -283,7 +283,7 @@ TEST_F(HistoriqueTest, AQueryMatchingNothingAsksAndDeletesNothing) {
 
 TEST_F(HistoriqueTest, TheRowsOfAQueryAreDeletedOnYesOnly) {
     ouvre();
-    requetes.push_back(QStringLiteral("Code_article = 'A100'"));
+    reponses.push_back(QStringLiteral("Code_article = 'A100'"));
     clique("BitBtnFiltre");
     presenter.expectQuestion(false);
     clique("BitBtnEffacer");
@@ -307,7 +307,7 @@ TEST_F(HistoriqueTest, AnEmptyQueryAsksTheStrongConfirmationBeforeEmptyingTheHis
                                                       : QStringLiteral("BitBtnAnnuler"))
             ->click();
     };
-    requetes.push_back(QString());
+    reponses.push_back(QString());
     clique("BitBtnFiltre");
     ASSERT_TRUE(bouton("BitBtnEffacer")->isEnabled());
     clique("BitBtnEffacer");
@@ -341,7 +341,7 @@ TEST_F(HistoriqueTest, AFailureInTheMiddleOfTheDeletionLeavesEveryRow) {
     TFormAlerte::reponseTest = [](TFormAlerte& a) {
         testsupport::widget<QPushButton>(&a, "BitBtnOui")->click();
     };
-    requetes.push_back(QString());
+    reponses.push_back(QString());
     clique("BitBtnFiltre");
     clique("BitBtnEffacer");
     const QStringList erreurs = presenter.texts(QStringLiteral("erreur"));
@@ -353,7 +353,7 @@ TEST_F(HistoriqueTest, AFailureInTheMiddleOfTheDeletionLeavesEveryRow) {
     EXPECT_EQ(fichier(), (QStringList{"B200/Entrée", "A100/Entrée", "C300/FSortie", "A100/Sortie"}));
     EXPECT_EQ(valeurs("Code_article"), (QStringList{"A100", "A100", "B200", "C300"}));
     // The window goes on: a query without C300 is deleted.
-    requetes.push_back(QStringLiteral("Code_article <> 'C300'"));
+    reponses.push_back(QStringLiteral("Code_article <> 'C300'"));
     clique("BitBtnFiltre");
     presenter.expectQuestion(true);
     clique("BitBtnEffacer");
@@ -374,7 +374,7 @@ TEST_F(HistoriqueTest, RefusedModificationsTheHistoryIsOnlyBrowsed) {
     }
     for (int c = 0; c < modele()->columnCount(); ++c)
         EXPECT_FALSE(modele()->flags(modele()->index(0, c)) & Qt::ItemIsEditable) << c;
-    requetes.push_back(QStringLiteral("Code_article = 'A100'"));
+    reponses.push_back(QStringLiteral("Code_article = 'A100'"));
     clique("BitBtnFiltre");
     EXPECT_FALSE(bouton("BitBtnEffacer")->isEnabled());
     // Neither the button's own path deletes.

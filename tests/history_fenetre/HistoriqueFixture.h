@@ -14,8 +14,10 @@
 #include "history/TFormOptCopier.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
+#include "tests/support/EtatEssai.h"
 #include "tests/support/FenetreTest.h"
 #include "tests/support/PrintQString.h"
+#include "tests/support/Requetes.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/Widgets.h"
 
@@ -36,8 +38,8 @@
 #include <optional>
 
 // A small history of four articles, the history window opened by its command inside the test
-// frame, the report object of the program set up, and the query dialog replaced by answers given
-// in advance (a text for Yes, nothing for Cancel).
+// frame, the report object of the program set up, and the query dialog answered by its controls
+// from answers given in advance (a text typed then Yes, nothing for Cancel).
 class HistoriqueTest : public FenetreTest<TFenetreHistorique> {
 protected:
     HistoriqueTest() {
@@ -46,25 +48,23 @@ protected:
         mouvement("C300", "FSortie", 1, {{"Imputation", "1052"}, {"Lieu", "L3"}});
         mouvement("A100", "Sortie", 4,
                   {{"Designation", "Foret 6"}, {"Imputation", "ATELIER"}, {"Joker", "J1"}});
-        TFenetreHistorique::OuvreRequete = [this](TDataModuleBramVale& d, QWidget*) {
-            EXPECT_FALSE(requetes.empty()) << "the query dialog was not expected";
-            if (requetes.empty()) return false;
-            const std::optional<QString> r = requetes.front();
-            requetes.pop_front();
-            if (!r) return false;
-            d.TexteRequete = *r;
-            return true;
+        requetes::reponseTest = [this](QDialog& d) {
+            EXPECT_FALSE(reponses.empty()) << "the query dialog was not expected";
+            std::optional<QString> r;
+            if (!reponses.empty()) {
+                r = reponses.front();
+                reponses.pop_front();
+            }
+            EXPECT_TRUE(testsupport::repondRequete(d, r)) << "the query dialog lacks its controls";
         };
     }
 
     ~HistoriqueTest() override {
         ferme();
-        report::Etat::fixeProgramme(nullptr);
         etat.reset();
-        source.reset();
         cadre.reset();
         data.reset();
-        TFenetreHistorique::OuvreRequete = {};
+        requetes::reponseTest = {};
         TFenetreHistorique::EchangeDonnees = {};
         TFormAlerte::reponseTest = {};
         TFormOptCopier::reponseTest = {};
@@ -74,38 +74,30 @@ protected:
     // 3 standard, 4 before VAT unless given.
     void mouvement(const QString& code, const QString& mvt, double quantite,
                    const essai::Valeurs& autres = {}) {
-        essai::Valeurs v{{"Code_article", code},
-                         {"Mouvement", mvt},
-                         {"Quantite", quantite},
-                         {"Date_Mouvement", QDate(2026, 12, 1)},
-                         {"Lieu", "L1"},
-                         {"Famille", "OUTILS"},
-                         {"Fournisseur", "OUTILLAGE SUD"},
-                         {"Designation", "Article " + code},
-                         {"Reference", "R-" + code},
-                         {"Prix_achat", 2.0},
-                         {"Prix_Pondere", 2.5},
-                         {"Prix_standard", 3.0},
-                         {"Prix_HT", 4.0},
-                         {"Subdivision", 1.0},
-                         {"Coefficient", 1.0}};
-        for (const auto& [nom, x] : autres) {
-            auto it = std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.first == nom; });
-            if (it != v.end())
-                it->second = x;
-            else
-                v.emplace_back(nom, x);
-        }
-        essai::ajoute(folders.data, "TableHistorique", v);
+        essai::ajoute(folders.data, "TableHistorique",
+                      essai::avec({{"Code_article", code},
+                                   {"Mouvement", mvt},
+                                   {"Quantite", quantite},
+                                   {"Date_Mouvement", QDate(2026, 12, 1)},
+                                   {"Lieu", "L1"},
+                                   {"Famille", "OUTILS"},
+                                   {"Fournisseur", "OUTILLAGE SUD"},
+                                   {"Designation", "Article " + code},
+                                   {"Reference", "R-" + code},
+                                   {"Prix_achat", 2.0},
+                                   {"Prix_Pondere", 2.5},
+                                   {"Prix_standard", 3.0},
+                                   {"Prix_HT", 4.0},
+                                   {"Subdivision", 1.0},
+                                   {"Coefficient", 1.0}},
+                                  autres));
     }
 
     // The data module, the frame, the report object and the window through its command.
     TFenetreHistorique& ouvre() {
         if (!data) {
             ouvreModule();
-            source = std::make_unique<reportsource::SourceBramvale>(*data);
-            etat = std::make_unique<report::Etat>(*source);
-            report::Etat::fixeProgramme(etat.get());
+            etat = std::make_unique<EtatEssai>(*data);
         }
         if (!cadre) ouvreCadre(enregistreHistorique);
         return ouvreFenetre(shell::Commande::Historique);
@@ -160,7 +152,7 @@ protected:
         return l;
     }
 
-    std::deque<std::optional<QString>> requetes;
-    std::unique_ptr<reportsource::SourceBramvale> source;
-    std::unique_ptr<report::Etat> etat;
+    // The answers to the query dialog, in turn: a text for Yes, nothing for Cancel.
+    std::deque<std::optional<QString>> reponses;
+    std::unique_ptr<EtatEssai> etat;
 };

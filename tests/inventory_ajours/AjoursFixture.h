@@ -144,10 +144,10 @@ public:
         return e;
     }
     QVariantMap fiche(const QString& code) const {
-        for (const auto& a : lecture::enregistrements(folders.data, "TableArticle"))
-            if (a.value("CODE_ARTICLE").toString() == code) return a;
-        ADD_FAILURE() << "no article " << code.toStdString();
-        return {};
+        const QVariantMap a =
+            essai::fiche(folders.data, "TableArticle", QStringLiteral("CODE_ARTICLE"), code);
+        EXPECT_FALSE(a.isEmpty()) << "no article " << code.toStdString();
+        return a;
     }
     double stock(const QString& code) const { return fiche(code).value("QUANTITE").toDouble(); }
     // "CODE Lieu Etat Qte" of every result row, sorted.

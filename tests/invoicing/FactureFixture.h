@@ -18,6 +18,7 @@
 #include "tests/datafolder/FolderReaders.h"
 #include "tests/support/CadreEssai.h"
 #include "tests/support/Enregistrements.h"
+#include "tests/support/EtatEssai.h"
 #include "tests/support/FenetreTest.h"
 #include "tests/support/Paths.h"
 #include "tests/support/PrintQString.h"
@@ -100,9 +101,7 @@ protected:
     }
     ~FactureTest() override {
         ferme();
-        report::Etat::fixeProgramme(nullptr);
         etat.reset();
-        source.reset();
         cadre.reset();
         data.reset();
     }
@@ -154,9 +153,7 @@ protected:
     TFormFacture& ouvre() {
         if (!data) {
             ouvreModule();
-            source = std::make_unique<reportsource::SourceBramvale>(*data);
-            etat = std::make_unique<report::Etat>(*source);
-            report::Etat::fixeProgramme(etat.get());
+            etat = std::make_unique<EtatEssai>(*data);
         }
         if (!cadre) ouvreCadre(enregistreFacture);
         TFormFacture& f = ouvreFenetre(shell::Commande::SortiesFacture);
@@ -231,10 +228,10 @@ protected:
         return lecture::enregistrements(folders.data, handle);
     }
     double stock(const QString& code) const {
-        for (const auto& a : fichier("TableArticle"))
-            if (a.value("CODE_ARTICLE").toString() == code) return a.value("QUANTITE").toDouble();
-        ADD_FAILURE() << "no article " << code.toStdString();
-        return 0;
+        const QVariantMap a =
+            essai::fiche(folders.data, "TableArticle", QStringLiteral("CODE_ARTICLE"), code);
+        EXPECT_FALSE(a.isEmpty()) << "no article " << code.toStdString();
+        return a.value("QUANTITE").toDouble();
     }
     std::vector<facture::Ligne> lignes(int numero) const {
         std::vector<facture::Ligne> r;
@@ -258,6 +255,5 @@ protected:
     }
     std::vector<QVariantMap> historique() const { return fichier("TableHistorique"); }
 
-    std::unique_ptr<reportsource::SourceBramvale> source;
-    std::unique_ptr<report::Etat> etat;
+    std::unique_ptr<EtatEssai> etat;
 };

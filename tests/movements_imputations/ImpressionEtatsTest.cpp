@@ -101,7 +101,7 @@ TEST_P(ChoixModele, ThePairOrderAndTheManagementTypeChooseTheTemplate) {
     const QStringList ordre = data->TableArtImput.indexFields();
     TApercuEtat* a = apercu();
     ASSERT_NE(a, nullptr) << presenter.texts().join(u'|').toStdString();
-    EXPECT_EQ(QFileInfo(etat->modele().fichier).fileName(), QString::fromLatin1(c.modele));
+    EXPECT_EQ(QFileInfo(etat->etat.modele().fichier).fileName(), QString::fromLatin1(c.modele));
     EXPECT_TRUE(a->pages().texte().contains(QStringLiteral("Filtre : [Pas de filtre]")));
     EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join(u'|').toStdString();
 
@@ -162,10 +162,7 @@ TEST_F(ImpressionEtats, ByImputationEachImputationHasItsOwnTotals) {
 TEST_F(ImpressionEtats, TheQueryInForceIsPrintedAndNarrowsThePairs) {
     jeuDeDeuxImputations();
     ouvreEtats();
-    TFormEtatsImputation::ouvreRequete = [](TDataModuleBramVale& d, QWidget*) {
-        d.TexteRequete = QStringLiteral("Imputation = 'BUREAU'");
-        return true;
-    };
+    requete(QStringLiteral("Imputation = 'BUREAU'"));
     bouton("BitBtnFiltre")->click();
     TApercuEtat* a = apercu();
     ASSERT_NE(a, nullptr) << presenter.texts().join(u'|').toStdString();

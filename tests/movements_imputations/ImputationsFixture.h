@@ -19,8 +19,10 @@
 #include "tests/support/CadreEssai.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Enregistrements.h"
+#include "tests/support/EtatEssai.h"
 #include "tests/support/Paths.h"
 #include "tests/support/PrintQString.h"
+#include "tests/support/Requetes.h"
 #include "tests/support/Saisie.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/ShellTest.h"
@@ -42,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace imputations {
 
@@ -75,11 +78,17 @@ protected:
         shell::setBureau(nullptr);
         cadre.reset();
         laisseFaire();
-        if (report::Etat::programme() == etat.get()) report::Etat::fixeProgramme(nullptr);
         etat.reset();
-        source.reset();
         data.reset();
-        TFormEtatsImputation::ouvreRequete = {};
+        requetes::reponseTest = {};
+    }
+
+    // The query dialog, each time it opens, answered by its controls: the text typed then Yes, or
+    // Cancel.
+    void requete(const std::optional<QString>& texte) {
+        requetes::reponseTest = [texte](QDialog& d) {
+            EXPECT_TRUE(testsupport::repondRequete(d, texte)) << "the query dialog lacks its controls";
+        };
     }
 
     void imputation(const QString& code, const QString& designation = {}) {
@@ -100,9 +109,7 @@ protected:
         if (!data) {
             data = std::make_unique<TDataModuleBramVale>(folders.program);
             EXPECT_TRUE(data->tablesOuvertes()) << data->erreurOuverture().toStdString();
-            source = std::make_unique<reportsource::SourceBramvale>(*data);
-            etat = std::make_unique<report::Etat>(*source);
-            report::Etat::fixeProgramme(etat.get());
+            etat = std::make_unique<EtatEssai>(*data);
             cadre = std::make_unique<CadreEssai>();
             EXPECT_TRUE(cadre->montre());
             enregistreImputations(*data);
@@ -168,8 +175,7 @@ protected:
     }
 
     std::unique_ptr<TDataModuleBramVale> data;
-    std::unique_ptr<reportsource::SourceBramvale> source;
-    std::unique_ptr<report::Etat> etat;
+    std::unique_ptr<EtatEssai> etat;
     std::unique_ptr<CadreEssai> cadre;
     QPointer<TFormImputation> imputations_;
     QPointer<TFormEtatsImputation> etats_;

@@ -31,14 +31,6 @@ protected:
     void cliqueTitre(int colonne) {
         emit etats<TDBColorGrid>("DBGrid1")->horizontalHeader()->sectionClicked(colonne);
     }
-    // The query dialog answers Yes with that text, or Cancel.
-    void requete(std::optional<QString> texte) {
-        TFormEtatsImputation::ouvreRequete = [texte](TDataModuleBramVale& d, QWidget*) {
-            if (!texte) return false;
-            d.TexteRequete = *texte;
-            return true;
-        };
-    }
     int pairesVues() { return data->TableArtImput.recordCount(); }
 };
 

@@ -185,7 +185,7 @@ TEST_F(FenetreImputation, ThePreviewListsTheImputationsWithTheirDescriptions) {
     EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join(u'|').toStdString();
     auto* apercu = w.findChild<TApercuEtat*>();
     ASSERT_NE(apercu, nullptr);
-    EXPECT_EQ(QFileInfo(etat->modele().fichier).fileName(), QStringLiteral("Imputation.frf"));
+    EXPECT_EQ(QFileInfo(etat->etat.modele().fichier).fileName(), QStringLiteral("Imputation.frf"));
     const QString texte = apercu->pages().texte();
     for (const char* t : {"ATELIER", "BUREAU", "Atelier de mécanique", "Bureau d'études"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(t))) << t;

@@ -4,12 +4,8 @@
 // chooses the imputation "ATELIER" and confirms with Yes to every question; the process dies by
 // SIGKILL at the KILL_AT-th moment the exit's commit hands to the disk, or prints "survived N"
 // (N moments counted) when the commit needed fewer.
-#include "core/data/TDataModuleBramVale.h"
-#include "core/store/FaultInjection.h"
 #include "movements/TFormSortie.h"
-#include "shared/Presenter.h"
-#include "shared/Regional.h"
-#include "tests/support/PresenterNote.h"
+#include "tests/support/ProgrammeEnfant.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,39 +13,16 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include <cstdio>
-
-namespace {
-
-// Yes to every question; the boxes go to the error output.
-class OuiPartout final : public PresenterNote {
-public:
-    OuiPartout() : PresenterNote(true) {}
-    void showMessage(Message, const QString& text) override {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    }
-    std::optional<QString> inputText(const QString&, const QString&, const QString& initial) override {
-        return initial;
-    }
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    enfant::sansEcran();
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() != 4) return 2;
-    regional::pinLocale(QStringLiteral("fr_FR"));
-    qputenv("BRAMVALE_PROGRAM_DIR", a[1].toLocal8Bit());
-    OuiPartout presenter;
-    setPresenter(&presenter);
-    // Every table file goes through the switch, so it is in place before the first one opens.
-    store::faults::install(0);
-    TDataModuleBramVale dm(a[1]);
-    if (!dm.tablesOuvertes()) return 3;
+    enfant::PresenterEnfant presenter(true);
+    const auto dm = enfant::ouvreDonnees(a[1], presenter);
+    if (!dm) return 3;
 
-    TFormSortie w(dm);
+    TFormSortie w(*dm);
     w.show();
     w.activateWindow();
     if (!QTest::qWaitForWindowActive(&w)) return 4;
@@ -59,16 +32,15 @@ int main(int argc, char** argv) {
     if (!code || !imputations || !oui) return 5;
     code->setFocus();
     QTest::keyClicks(code, a[2]);
-    if (dm.CodeCourant() != a[2]) return 6;
+    if (dm->CodeCourant() != a[2]) return 6;
     imputations->setFocus(Qt::TabFocusReason);
     const int i = imputations->findText(QStringLiteral("ATELIER"));
     if (i < 0) return 7;
     imputations->setCurrentIndex(i);
     emit imputations->activated(i);
 
-    const int avant = store::faults::events();
-    store::faults::install(avant + a[3].toInt());
+    const enfant::Compte compte(a[3].toInt());
     oui->click();
-    std::printf("survived %d\n", store::faults::events() - avant);
+    compte.survit();
     return 0;
 }
