@@ -11,7 +11,7 @@
 #include "core/store/StoreError.h"
 #include "designer/ChoixChamps.h"
 #include "designer/EditeurBande.h"
-#include "designer/InspecteurObjet.h"
+#include "designer/ProprietesObjet.h"
 #include "designer/VuePage.h"
 #include "shared/Presenter.h"
 #include "shared/settings/ProgramFolder.h"
@@ -190,8 +190,8 @@ Concepteur::Concepteur(TDataModuleBramVale& donnees, const QString& chemin, QWid
     gauche->setStretchFactor(1, 0);
     gauche->setSizes({640, 110});
 
-    // --- The inspector, the band editor, the pickers ---
-    inspecteur_ = new InspecteurObjet(doc_, data_.dossierDonnees());
+    // --- The properties panel, the band editor, the pickers ---
+    proprietes_ = new ProprietesObjet(doc_, data_.dossierDonnees());
     editeurBande_ = new EditeurBande(doc_, reportsource::SourceBramvale::nomsLiaisons());
     choix_ = new ChoixChamps(data_);
     auto defile = [](QWidget* w) {
@@ -204,7 +204,7 @@ Concepteur::Concepteur(TDataModuleBramVale& donnees, const QString& chemin, QWid
     };
     auto* onglets = new QTabWidget;
     onglets->setObjectName(QStringLiteral("OngletsConcepteur"));
-    onglets->addTab(defile(inspecteur_), QStringLiteral("&Objet"));
+    onglets->addTab(defile(proprietes_), QStringLiteral("&Objet"));
     onglets->addTab(defile(editeurBande_), QStringLiteral("Bande et &page"));
     auto* zoneChamps = new QWidget;
     auto* colonneChamps = new QVBoxLayout(zoneChamps);
@@ -231,15 +231,15 @@ Concepteur::Concepteur(TDataModuleBramVale& donnees, const QString& chemin, QWid
 
     connect(choix_, &ChoixChamps::insere, this, [this, onglets](const QString& e) {
         onglets->setCurrentIndex(0);
-        if (inspecteur_->insereTexte(e)) inspecteur_->editTexte()->setFocus();
+        if (proprietes_->insereTexte(e)) proprietes_->editTexte()->setFocus();
     });
     connect(vue_, &VuePage::editeTexte, this, [this, onglets](int bande, int objet) {
         const RefObjet r{bande, objet};
         if (!doc_.objet(r)) return;
         if (doc_.selection() != std::vector<RefObjet>{r}) doc_.selectionne({r});
         onglets->setCurrentIndex(0);
-        inspecteur_->editTexte()->setFocus();
-        inspecteur_->editTexte()->moveCursor(QTextCursor::End);
+        proprietes_->editTexte()->setFocus();
+        proprietes_->editTexte()->moveCursor(QTextCursor::End);
     });
     connect(ListeRefus_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* i) { choisitRefus(ListeRefus_->row(i)); });
@@ -390,7 +390,7 @@ void Concepteur::creeActions() {
     connect(ActionRetablir_, &QAction::triggered, this, &Concepteur::retablit);
     connect(ActionCopier_, &QAction::triggered, this, [this] { doc_.copieSelection(); });
     connect(ActionColler_, &QAction::triggered, this, [this] {
-        inspecteur_->termineSaisie();
+        proprietes_->termineSaisie();
         if (doc_.bandeCourante() < 0) {
             MessageInfo(QStringLiteral("Choisissez d'abord la bande où coller les objets."));
             return;
@@ -399,7 +399,7 @@ void Concepteur::creeActions() {
             MessageInfo(QStringLiteral("Le presse-papiers ne contient aucun objet d'état à coller."));
     });
     connect(ActionSupprimer_, &QAction::triggered, this, [this] {
-        inspecteur_->termineSaisie();
+        proprietes_->termineSaisie();
         doc_.supprimeSelection();
     });
     const std::pair<QAction*, TypeObjet> objets[] = {{ActionTexte_, TypeObjet::Texte},
@@ -410,18 +410,18 @@ void Concepteur::creeActions() {
     for (const auto& [a, t] : objets)
         connect(a, &QAction::triggered, this, [this, t = t] { ajouteObjet(t); });
     connect(ActionSupprimeBande_, &QAction::triggered, this, [this] {
-        inspecteur_->termineSaisie();
+        proprietes_->termineSaisie();
         if (doc_.bandeCourante() >= 0) doc_.supprimeBande(doc_.bandeCourante());
     });
     connect(ActionMonteBande_, &QAction::triggered, this, [this] {
-        inspecteur_->termineSaisie();
+        proprietes_->termineSaisie();
         const int b = doc_.bandeCourante();
         if (b <= 0) return;
         doc_.deplaceBande(b, b - 1);
         doc_.choisitBande(b - 1);
     });
     connect(ActionDescendBande_, &QAction::triggered, this, [this] {
-        inspecteur_->termineSaisie();
+        proprietes_->termineSaisie();
         const int b = doc_.bandeCourante();
         if (b < 0 || b + 1 >= int(doc_.modele().bandes.size())) return;
         doc_.deplaceBande(b, b + 1);
@@ -556,17 +556,17 @@ void Concepteur::montreSelection() {
 }
 
 void Concepteur::annule() {
-    inspecteur_->termineSaisie();
+    proprietes_->termineSaisie();
     doc_.pile().undo();
 }
 
 void Concepteur::retablit() {
-    inspecteur_->termineSaisie();
+    proprietes_->termineSaisie();
     doc_.pile().redo();
 }
 
 void Concepteur::ajouteObjet(report::TypeObjet type) {
-    inspecteur_->termineSaisie();
+    proprietes_->termineSaisie();
     const int b = doc_.bandeCourante();
     if (b < 0 || b >= int(doc_.modele().bandes.size())) {
         MessageInfo(QStringLiteral("Choisissez d'abord la bande où ajouter l'objet."));
@@ -580,14 +580,14 @@ void Concepteur::ajouteObjet(report::TypeObjet type) {
     if (type == report::TypeObjet::Texte || type == report::TypeObjet::CodeBarre) {
         if (auto* onglets = findChild<QTabWidget*>(QStringLiteral("OngletsConcepteur")))
             onglets->setCurrentIndex(0);
-        QPlainTextEdit* texte = inspecteur_->editTexte();
+        QPlainTextEdit* texte = proprietes_->editTexte();
         texte->setFocus();
         texte->selectAll();
     }
 }
 
 void Concepteur::ajouteBande(report::TypeBande type) {
-    inspecteur_->termineSaisie();
+    proprietes_->termineSaisie();
     const int courante = doc_.bandeCourante();
     const int n = doc_.ajouteBande(type, courante >= 0 ? courante + 1 : -1);
     if (n < 0) return;
@@ -597,7 +597,7 @@ void Concepteur::ajouteBande(report::TypeBande type) {
 }
 
 bool Concepteur::verifie() {
-    inspecteur_->termineSaisie();
+    proprietes_->termineSaisie();
     try {
         montreRefus(doc_.verifie(*source_));
     } catch (const store::StoreError& e) {
@@ -612,7 +612,7 @@ bool Concepteur::verifie() {
 }
 
 bool Concepteur::enregistre() {
-    inspecteur_->termineSaisie();
+    proprietes_->termineSaisie();
     QString erreur;
     bool ok = false;
     try {
@@ -644,7 +644,7 @@ bool Concepteur::enregistre() {
 }
 
 void Concepteur::montreApercu() {
-    inspecteur_->termineSaisie();
+    proprietes_->termineSaisie();
     const QString nom = nomFichier(doc_.chemin());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // A data module of its own on the same folder: the window state the template is printed in
@@ -704,7 +704,7 @@ bool Concepteur::eventFilter(QObject* objet, QEvent* evenement) {
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
             // The text typed is written before the page changes anything.
-            inspecteur_->termineSaisie();
+            proprietes_->termineSaisie();
             break;
         case QEvent::Resize:
             marques_->setGeometry(vue_->rect());
@@ -717,7 +717,7 @@ bool Concepteur::eventFilter(QObject* objet, QEvent* evenement) {
 }
 
 void Concepteur::closeEvent(QCloseEvent* e) {
-    inspecteur_->termineSaisie();
+    proprietes_->termineSaisie();
     if (doc_.modifie()) {
         const QString nom = nomFichier(doc_.chemin());
         // Yes saves; No, then Yes, leaves the changes; No, then No, stays.

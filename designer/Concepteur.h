@@ -26,12 +26,12 @@ namespace concepteur {
 
 class ChoixChamps;
 class EditeurBande;
-class InspecteurObjet;
+class ProprietesObjet;
 class MarquesRefus;
 class VuePage;
 
 // The report template designer: the page with its bands and objects in the middle, the
-// inspector of the selected objects, the band and page editor and the field and variable
+// properties panel of the selected objects, the band and page editor and the field and variable
 // pickers on the right, the checker's refusals below. Every change is a step that can be undone;
 // "Enregistrer" checks the template against the data module and writes it whole; the preview
 // builds the template as it stands, unsaved, on the data folder. A window of its own, modal over
@@ -51,7 +51,7 @@ public:
 
     DocumentConcepteur& document() { return doc_; }
     VuePage* vue() const { return vue_; }
-    InspecteurObjet* inspecteur() const { return inspecteur_; }
+    ProprietesObjet* proprietes() const { return proprietes_; }
     ChoixChamps* choixChamps() const { return choix_; }
     // The preview last shown, while it is open.
     TApercuEtat* apercu() const;
@@ -93,7 +93,7 @@ private:
     VuePage* vue_ = nullptr;
     QScrollArea* defilement_ = nullptr;
     MarquesRefus* marques_ = nullptr;
-    InspecteurObjet* inspecteur_ = nullptr;
+    ProprietesObjet* proprietes_ = nullptr;
     EditeurBande* editeurBande_ = nullptr;
     ChoixChamps* choix_ = nullptr;
     QListWidget* ListeRefus_ = nullptr;

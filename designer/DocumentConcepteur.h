@@ -68,7 +68,7 @@ public:
     void deplaceSelection(double dx, double dy);
     // An object's new place and size in its band, in millimetres (mouse moves and resizes).
     void placeObjet(RefObjet r, const QRectF& rectMm);
-    // Any property of an object (the inspector): the object as it should become.
+    // Any property of an object (the properties panel): the object as it should become.
     void changeObjet(RefObjet r, const report::Objet& nouveau);
     // Copies the selected objects to the system clipboard; pastes them into the current band,
     // shifted, and selects them. False when the clipboard holds no objects.

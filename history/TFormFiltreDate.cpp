@@ -22,6 +22,8 @@ TFormFiltreDate::TFormFiltreDate(TDataModuleBramVale& donnees, QWidget* parent)
         auto* d = new QDateEdit(this);
         d->setObjectName(QString::fromLatin1(nom));
         d->setCalendarPopup(true);
+        // Day and month names in the regional settings' language, as the format they come with.
+        d->setLocale(regional::locale());
         d->setDisplayFormat(formatLong);
         indice(d, bulle);
         return d;

@@ -70,6 +70,7 @@ void TFormFiltreRequeteArt::creeSaisies() {
     DateTimePickerVariable_ = new QDateEdit(GroupBoxDate_);
     DateTimePickerVariable_->setObjectName(QStringLiteral("DateTimePickerVariable"));
     DateTimePickerVariable_->setCalendarPopup(true);
+    DateTimePickerVariable_->setLocale(regional::locale());
     DateTimePickerVariable_->setDisplayFormat(regional::shortDateFormat());
     DateTimePickerVariable_->setDate(presenter().today());
     indice(DateTimePickerVariable_, QStringLiteral("Choisissez la date et double-cliquez"));

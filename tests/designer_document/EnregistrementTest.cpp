@@ -147,7 +147,7 @@ const Refuse kRefus[] = {
      "Le modèle d'impression \"fournisseurs.frf\" : bande 1 (titre) : la hauteur de la bande (20 mm) dépasse "
      "la hauteur utile de la page (18 mm).",
      true},
-    {"ANegativePositionFromTheInspector",
+    {"ANegativePositionFromThePropertiesPanel",
      [](DocumentConcepteur& d) {
          report::Objet o = *d.objet({2, 0});
          o.y = -1;

@@ -1,7 +1,7 @@
 // The template designer window over a demonstration data folder, driven by its controls' names:
-// a text and the date placed with the mouse, the keys and the inspector, the moves undone and
+// a text and the date placed with the mouse, the keys and the properties panel, the moves undone and
 // redone, the template saved and printed by bramvale-report, and the PDF read back; a template
-// made invalid refused at save; the closing question; the pickers; the inspector's steps; the
+// made invalid refused at save; the closing question; the pickers; the properties panel's steps; the
 // preview of the unsaved template; the registration; and a picture of the window.
 #include "core/report/Concepteur.h"
 #include "core/data/TDataModuleBramVale.h"
@@ -13,7 +13,7 @@
 #include "designer/Concepteur.h"
 #include "designer/DocumentConcepteur.h"
 #include "designer/EnregistreConcepteur.h"
-#include "designer/InspecteurObjet.h"
+#include "designer/ProprietesObjet.h"
 #include "designer/VuePage.h"
 #include "shared/Regional.h"
 #include "tests/support/Captures.h"
@@ -165,7 +165,7 @@ TEST_F(ConcepteurTest, UnTexteEtLaDatePlacesSImprimentLaOuIlsOntEtePlaces) {
     EXPECT_EQ(atelier.bande, 0);
     QTest::keyClicks(texte(), QStringLiteral("Atelier central"));
 
-    // The date: a second text, written by the picker, placed by the inspector.
+    // The date: a second text, written by the picker, placed by the properties panel.
     action("ActionTexte")->trigger();
     EXPECT_EQ(doc().objet(atelier)->lignes, QStringList{QStringLiteral("Atelier central")});
     const RefObjet date = doc().selection().front();
@@ -407,7 +407,7 @@ TEST_P(FormatConcepteurTest, LeFormatVaALExpressionSousLeCurseur) {
     const RefObjet fax = cherche(QStringLiteral("[frDBDataSetFourn.\"FAX\"]"));
     cliqueObjet(fax);
     texte()->setPlainText(QString::fromUtf8(cas.texte));
-    fenetre->inspecteur()->termineSaisie();
+    fenetre->proprietes()->termineSaisie();
     curseur(cas.curseur);
     const int index = doc().pile().index();
     auto* combo = enfant<QComboBox>("ComboFormat");
@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasFormat{"TexteSansExpression", "Pas d'expression", 3, "monnaie", nullptr}),
     [](const ::testing::TestParamInfo<CasFormat>& i) { return std::string(i.param.nom); });
 
-TEST_F(ConcepteurTest, LInspecteurChangeUneProprieteEnUneEtape) {
+TEST_F(ConcepteurTest, LePanneauDesProprietesChangeUneProprieteEnUneEtape) {
     ouvre(QStringLiteral("fournisseurs.frf"));
     const RefObjet fax = cherche(QStringLiteral("[frDBDataSetFourn.\"FAX\"]"));
     const RefObjet contact = cherche(QStringLiteral("[frDBDataSetFourn.\"CONTACT\"]"));
@@ -653,7 +653,7 @@ TEST_F(ConcepteurTest, LaCommandeDesImpressionsOuvreLeConcepteurModalAvecSonAide
 
 TEST_F(ConcepteurTest, Capture) {
     ouvre(QStringLiteral("facture.frf"));
-    // A column of the invoice lines selected, its properties in the inspector.
+    // A column of the invoice lines selected, its properties in the properties panel.
     const auto& lignes = doc().modele().bandes[3];
     ASSERT_EQ(lignes.type, report::TypeBande::Donnees);
     int colonne = -1;

@@ -1,7 +1,11 @@
 // Pictures of the article query and of the range dialog over the frame, on the demonstration data.
 #include "tests/support/Captures.h"
 #include "core/data/TDataModuleBramVale.h"
+#include "history/TFiltreBool.h"
+#include "history/TFormFiltreDate.h"
 #include "history/TFormFiltreRequeteArt.h"
+#include "history/TFormFiltreRequeteArtHistorique.h"
+#include "history/TFormFiltreRequeteImput.h"
 #include "history/TFormeFiltre.h"
 #include "tests/support/CadreEssai.h"
 #include "tests/support/DossierDemo.h"
@@ -81,6 +85,45 @@ TEST_F(CapturesRequetes, ArticleQueryAndRangeDialogOverTheFrame) {
         captureEcran(testsupport::avecDialogue(cadre.grab().toImage(), d),
                      QStringLiteral("TFormeFiltre.png"));
         d.reject();
+    }
+    EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join(u'|').toStdString();
+}
+
+// The other dialogs as the windows open them. The pair query has the builder's own layout, with
+// no date or yes/no input: it is also the picture of the base builder.
+TEST_F(CapturesRequetes, TheOtherQueryAndFilterDialogsOverTheFrame) {
+    ASSERT_TRUE(data->tablesOuvertes());
+    CadreEssai cadre;
+    cadre.resize(testsupport::kEcran);
+    ASSERT_TRUE(cadre.montre());
+    const auto capture = [&](QDialog& d, const QStringList& noms) {
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QCoreApplication::processEvents();
+        const QImage image = testsupport::avecDialogue(cadre.grab().toImage(), d);
+        for (const QString& nom : noms) captureEcran(image, nom);
+        d.reject();
+    };
+    {
+        TFormFiltreRequeteArtHistorique d(*data, &cadre);
+        widget<QComboBox>(&d, QStringLiteral("ComboBoxRequete"))
+            ->setEditText(QStringLiteral("Mouvement = 'Sortie' AND Quantite > 2"));
+        capture(d, {QStringLiteral("TFormFiltreRequeteArtHistorique.png")});
+    }
+    {
+        TFormFiltreRequeteImput d(*data, &cadre);
+        widget<QComboBox>(&d, QStringLiteral("ComboBoxRequete"))->setEditText(QStringLiteral("ParDefaut = 'Oui'"));
+        capture(d, {QStringLiteral("TFormFiltreRequeteImput.png"), QStringLiteral("TFormFiltreRequete.png")});
+    }
+    {
+        TFiltreBool d(*data, &cadre);
+        d.setTitre(QStringLiteral("Filtre Typique"));
+        capture(d, {QStringLiteral("TFiltreBool.png")});
+    }
+    {
+        TFormFiltreDate d(*data, &cadre);
+        d.setTitre(QStringLiteral("Filtre Date de dernière sortie"));
+        capture(d, {QStringLiteral("TFormFiltreDate.png")});
     }
     EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join(u'|').toStdString();
 }

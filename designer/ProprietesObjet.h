@@ -27,12 +27,12 @@ namespace concepteur {
 // document; with several objects selected, the property edited goes to each of them, still one
 // step. The text is written into the document once the typing pauses, the field is left, or
 // anything else is about to change the template (termineSaisie).
-class InspecteurObjet : public QWidget {
+class ProprietesObjet : public QWidget {
     Q_OBJECT
 public:
     // dossierDonnees: where picture files are chosen first.
-    InspecteurObjet(DocumentConcepteur& document, const QString& dossierDonnees, QWidget* parent = nullptr);
-    ~InspecteurObjet() override;
+    ProprietesObjet(DocumentConcepteur& document, const QString& dossierDonnees, QWidget* parent = nullptr);
+    ~ProprietesObjet() override;
 
     // Reads the selected objects again from the document.
     void actualise();
@@ -55,7 +55,7 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
-    // The objects the inspector edits: the valid ones of the selection.
+    // The objects the properties panel edits: the valid ones of the selection.
     std::vector<RefObjet> cibles() const;
     // Changes every target by f, as one step; nothing when f changes none.
     void applique(const QString& libelle, const std::function<void(report::Objet&)>& f);

@@ -1,4 +1,4 @@
-#include "designer/InspecteurObjet.h"
+#include "designer/ProprietesObjet.h"
 
 #include "core/appearance/TComboBoxColor.h"
 #include "core/appearance/TEditColor.h"
@@ -95,13 +95,13 @@ bool porteTexte(TypeObjet t) {
 
 } // namespace
 
-InspecteurObjet::InspecteurObjet(DocumentConcepteur& document, const QString& dossierDonnees, QWidget* parent)
+ProprietesObjet::ProprietesObjet(DocumentConcepteur& document, const QString& dossierDonnees, QWidget* parent)
     : QWidget(parent), doc_(document), dossierDonnees_(dossierDonnees) {
-    setObjectName(QStringLiteral("InspecteurObjet"));
+    setObjectName(QStringLiteral("ProprietesObjet"));
     pause_ = new QTimer(this);
     pause_->setSingleShot(true);
     pause_->setInterval(kPauseSaisieMs);
-    connect(pause_, &QTimer::timeout, this, &InspecteurObjet::termineSaisie);
+    connect(pause_, &QTimer::timeout, this, &ProprietesObjet::termineSaisie);
 
     LabelObjet_ = new QLabel(this);
     LabelObjet_->setObjectName(QStringLiteral("LabelObjet"));
@@ -288,7 +288,7 @@ InspecteurObjet::InspecteurObjet(DocumentConcepteur& document, const QString& do
             [this](double v) { applique(QStringLiteral("Taille"), [v](Objet& o) { o.largeur = v; }); });
     connect(SpinHauteur_, &QDoubleSpinBox::valueChanged, this,
             [this](double v) { applique(QStringLiteral("Taille"), [v](Objet& o) { o.hauteur = v; }); });
-    connect(EditTexte_, &QPlainTextEdit::textChanged, this, &InspecteurObjet::texteModifie);
+    connect(EditTexte_, &QPlainTextEdit::textChanged, this, &ProprietesObjet::texteModifie);
     connect(ComboFormat_, &QComboBox::activated, this, [this](int i) {
         if (i > 0) appliqueFormat(i == ComboFormat_->count() - 1 ? QString() : ComboFormat_->itemText(i));
         const QSignalBlocker bloque(ComboFormat_);
@@ -359,28 +359,28 @@ InspecteurObjet::InspecteurObjet(DocumentConcepteur& document, const QString& do
         const QString f = EditFichier_->text().trimmed();
         applique(QStringLiteral("Image"), [&f](Objet& o) { o.fichier = f; });
     });
-    connect(BoutonFichier_, &QPushButton::clicked, this, &InspecteurObjet::choisitFichier);
+    connect(BoutonFichier_, &QPushButton::clicked, this, &ProprietesObjet::choisitFichier);
     connect(CheckProportions_, &QCheckBox::toggled, this, [this](bool v) {
         applique(QStringLiteral("Proportions"), [v](Objet& o) { o.proportions = v; });
     });
     connect(CheckLisible_, &QCheckBox::toggled, this,
             [this](bool v) { applique(QStringLiteral("Texte lisible"), [v](Objet& o) { o.lisible = v; }); });
 
-    connect(&doc_, &DocumentConcepteur::modeleChange, this, &InspecteurObjet::actualise);
-    connect(&doc_, &DocumentConcepteur::selectionChangee, this, &InspecteurObjet::actualise);
+    connect(&doc_, &DocumentConcepteur::modeleChange, this, &ProprietesObjet::actualise);
+    connect(&doc_, &DocumentConcepteur::selectionChangee, this, &ProprietesObjet::actualise);
     actualise();
 }
 
-InspecteurObjet::~InspecteurObjet() = default;
+ProprietesObjet::~ProprietesObjet() = default;
 
-std::vector<RefObjet> InspecteurObjet::cibles() const {
+std::vector<RefObjet> ProprietesObjet::cibles() const {
     std::vector<RefObjet> r;
     for (const RefObjet& ref : doc_.selection())
         if (doc_.objet(ref)) r.push_back(ref);
     return r;
 }
 
-void InspecteurObjet::applique(const QString& libelle, const std::function<void(Objet&)>& f) {
+void ProprietesObjet::applique(const QString& libelle, const std::function<void(Objet&)>& f) {
     if (chargement_) return;
     termineSaisie();
     const std::vector<RefObjet> refs = cibles();
@@ -405,7 +405,7 @@ void InspecteurObjet::applique(const QString& libelle, const std::function<void(
     if (changes.size() > 1) doc_.pile().endMacro();
 }
 
-void InspecteurObjet::texteModifie() {
+void ProprietesObjet::texteModifie() {
     if (chargement_) return;
     const std::vector<RefObjet> refs = cibles();
     if (refs.size() != 1) return;
@@ -417,7 +417,7 @@ void InspecteurObjet::texteModifie() {
     pause_->start();
 }
 
-void InspecteurObjet::termineSaisie() {
+void ProprietesObjet::termineSaisie() {
     if (!saisieEnCours_) return;
     saisieEnCours_ = false;
     pause_->stop();
@@ -431,7 +431,7 @@ void InspecteurObjet::termineSaisie() {
     doc_.changeObjet(saisie_, nouveau);
 }
 
-bool InspecteurObjet::insereTexte(const QString& expression) {
+bool ProprietesObjet::insereTexte(const QString& expression) {
     termineSaisie();
     const std::vector<RefObjet> refs = cibles();
     if (refs.size() != 1 || !porteTexte(doc_.objet(refs.front())->type)) {
@@ -443,7 +443,7 @@ bool InspecteurObjet::insereTexte(const QString& expression) {
     return true;
 }
 
-std::pair<int, int> InspecteurObjet::expressionEn(const QString& ligne, int position) {
+std::pair<int, int> ProprietesObjet::expressionEn(const QString& ligne, int position) {
     for (int i = 0; i < ligne.size(); ++i) {
         if (ligne.at(i) != QLatin1Char('[')) continue;
         if (i + 1 < ligne.size() && ligne.at(i + 1) == QLatin1Char('[')) {
@@ -467,7 +467,7 @@ std::pair<int, int> InspecteurObjet::expressionEn(const QString& ligne, int posi
     return {-1, -1};
 }
 
-bool InspecteurObjet::appliqueFormat(const QString& format) {
+bool ProprietesObjet::appliqueFormat(const QString& format) {
     termineSaisie();
     const std::vector<RefObjet> refs = cibles();
     QTextCursor curseur = EditTexte_->textCursor();
@@ -494,7 +494,7 @@ bool InspecteurObjet::appliqueFormat(const QString& format) {
     return true;
 }
 
-void InspecteurObjet::choisitCouleur(const QString& quoi, const std::function<QColor(const Objet&)>& lit,
+void ProprietesObjet::choisitCouleur(const QString& quoi, const std::function<QColor(const Objet&)>& lit,
                                      const std::function<void(Objet&, const QColor&)>& ecrit) {
     const std::vector<RefObjet> refs = cibles();
     if (refs.empty()) return;
@@ -504,7 +504,7 @@ void InspecteurObjet::choisitCouleur(const QString& quoi, const std::function<QC
     applique(quoi, [&](Objet& o) { ecrit(o, c); });
 }
 
-void InspecteurObjet::choisitFichier() {
+void ProprietesObjet::choisitFichier() {
     const std::vector<RefObjet> refs = cibles();
     if (refs.empty()) return;
     const QString chemin = presenter().chooseOpenFile(
@@ -519,13 +519,13 @@ void InspecteurObjet::choisitFichier() {
     applique(QStringLiteral("Image"), [&f](Objet& o) { o.fichier = f; });
 }
 
-bool InspecteurObjet::eventFilter(QObject* objet, QEvent* evenement) {
+bool ProprietesObjet::eventFilter(QObject* objet, QEvent* evenement) {
     // Leaving the text writes it.
     if (objet == EditTexte_ && evenement->type() == QEvent::FocusOut) termineSaisie();
     return QWidget::eventFilter(objet, evenement);
 }
 
-void InspecteurObjet::montreCouleur(QPushButton* b, const QColor& c) {
+void ProprietesObjet::montreCouleur(QPushButton* b, const QColor& c) {
     QPixmap p(16, 16);
     p.fill(c.isValid() ? c : QColor(Qt::transparent));
     QPainter peintre(&p);
@@ -536,11 +536,11 @@ void InspecteurObjet::montreCouleur(QPushButton* b, const QColor& c) {
     b->setIcon(QIcon(p));
 }
 
-void InspecteurObjet::actualise() {
+void ProprietesObjet::actualise() {
     const std::vector<RefObjet> refs = cibles();
     // Typing that was waiting for another object is written once this signal is over.
     if (saisieEnCours_ && (refs.size() != 1 || refs.front() != saisie_))
-        QTimer::singleShot(0, this, &InspecteurObjet::termineSaisie);
+        QTimer::singleShot(0, this, &ProprietesObjet::termineSaisie);
 
     chargement_ = true;
     const Objet vide;
