@@ -70,6 +70,12 @@ bool DemandeOuiAnnuler(const QString& text) {
 bool AvertitOuiAnnuler(const QString& text) {
     return presenter().ask(Presenter::Question::WarningYesCancel, text);
 }
+bool ErreurOuiNon(const QString& text) {
+    return presenter().ask(Presenter::Question::ErrorYesNo, text);
+}
+bool AbandonIgnorer(const QString& text) {
+    return presenter().ask(Presenter::Question::AbortIgnore, text);
+}
 
 QString filtreFichiers(const QString& filtre) {
     if (!filtre.contains(QLatin1Char('|'))) return filtre;

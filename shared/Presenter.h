@@ -12,7 +12,9 @@
 class Presenter {
 public:
     enum class Message { Error, Info };
-    enum class Question { YesNo, YesCancel, WarningYesCancel };
+    // ErrorYesNo: an error that asks whether to go on (Yes/No); AbortIgnore: an error answered by
+    // Abandon or Ignorer, true for Ignorer.
+    enum class Question { YesNo, YesCancel, WarningYesCancel, ErrorYesNo, AbortIgnore };
 
     virtual ~Presenter() = default;
 
@@ -69,3 +71,7 @@ void MessageInfo(const QString& text);
 bool DemandeOuiNon(const QString& text);
 bool DemandeOuiAnnuler(const QString& text);
 bool AvertitOuiAnnuler(const QString& text);
+// An error that asks to go on: true for Yes.
+bool ErreurOuiNon(const QString& text);
+// An error answered by Abandon or Ignorer: true for Ignorer.
+bool AbandonIgnorer(const QString& text);

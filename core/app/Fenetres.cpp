@@ -13,6 +13,8 @@
 #include "core/shell/Bureau.h"
 #include "core/shell/Commandes.h"
 #include "designer/EnregistreConcepteur.h"
+#include "exchange/EnregistreImportExport.h"
+#include "exchange/EnregistreSauvegarde.h"
 #include "history/EnregistreHistorique.h"
 #include "inventory/EnregistreAjoursInv.h"
 #include "inventory/EnregistrePlanInv.h"
@@ -47,6 +49,8 @@ void enregistreFenetres(TDataModuleBramVale& data) {
     enregistrePlanInv(data);
     enregistreAjoursInv(data);
     enregistreConcepteur(data);
+    enregistreImportExport(data);
+    enregistreSauvegarde(data);
     shell::commandes().enregistre(Commande::Apparence, [&data] {
         TFormApparence dialogue(&data, shell::parentModal());
         QObject::connect(&dialogue, &TFormApparence::aideDemandee,

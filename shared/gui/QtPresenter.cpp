@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -30,9 +31,19 @@ void QtPresenter::showMessage(Message kind, const QString& text) {
 }
 
 bool QtPresenter::ask(Question kind, const QString& text) {
-    const QMessageBox::StandardButton other = kind == Question::YesNo ? QMessageBox::No : QMessageBox::Cancel;
-    QMessageBox box(kind == Question::WarningYesCancel ? QMessageBox::Warning : QMessageBox::Question,
-                    QApplication::applicationName(), lignes(text), QMessageBox::Yes | other, parent());
+    if (kind == Question::AbortIgnore) {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), lignes(text),
+                        QMessageBox::Abort | QMessageBox::Ignore, parent());
+        box.button(QMessageBox::Abort)->setText(QStringLiteral("Abandon"));
+        box.button(QMessageBox::Ignore)->setText(QStringLiteral("Ignorer"));
+        return box.exec() == QMessageBox::Ignore;
+    }
+    const QMessageBox::StandardButton other =
+        kind == Question::YesNo || kind == Question::ErrorYesNo ? QMessageBox::No : QMessageBox::Cancel;
+    QMessageBox::Icon icone = QMessageBox::Question;
+    if (kind == Question::WarningYesCancel) icone = QMessageBox::Warning;
+    if (kind == Question::ErrorYesNo) icone = QMessageBox::Critical;
+    QMessageBox box(icone, QApplication::applicationName(), lignes(text), QMessageBox::Yes | other, parent());
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -29,7 +29,7 @@ void ScriptedPresenter::showMessage(Message kind, const QString& text) {
 }
 
 bool ScriptedPresenter::ask(Question kind, const QString& text) {
-    static const char* names[] = {"ouinon", "ouiannuler", "avertit"};
+    static const char* names[] = {"ouinon", "ouiannuler", "avertit", "erreurouinon", "abandonignorer"};
     shown.push_back({QString::fromLatin1(names[static_cast<int>(kind)]), text});
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();

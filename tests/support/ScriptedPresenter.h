@@ -13,7 +13,7 @@
 class ScriptedPresenter final : public Presenter {
 public:
     struct Shown {
-        QString kind; // "erreur", "info", "ouinon", "ouiannuler", "avertit", "saisie"
+        QString kind; // "erreur", "info", "ouinon", "ouiannuler", "avertit", "erreurouinon", "abandonignorer", "saisie"
         QString text;
         bool operator==(const Shown&) const = default;
     };

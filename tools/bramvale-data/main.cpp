@@ -1,4 +1,7 @@
-// bramvale-data: creates a data folder (empty, demonstration or benchmark-sized) and checks one.
+// bramvale-data: creates a data folder (empty, demonstration or benchmark-sized), checks one, saves
+// one to a zip archive and restores one from it.
+#include "exchange/Restauration.h"
+#include "exchange/Sauvegarde.h"
 #include "tools/Console.h"
 #include "tools/bramvale-data/DataFolder.h"
 
@@ -17,11 +20,17 @@ int usage() {
     ecrit(stderr, QStringLiteral(
                       "usage : bramvale-data create DOSSIER [--demo | --articles N [--history M]]\n"
                       "        bramvale-data check DOSSIER\n"
+                      "        bramvale-data save DOSSIER --zip ARCHIVE.zip\n"
+                      "        bramvale-data restore ARCHIVE.zip DOSSIER\n"
                       "  create   crée le dossier, les dix-neuf tables vides et les modèles d'impression,\n"
                       "           sans rien remplacer ;\n"
                       "           --demo ajoute un catalogue de démonstration ;\n"
                       "           --articles et --history ajoutent N articles et M mouvements\n"
-                      "  check    vérifie chaque table du dossier"));
+                      "  check    vérifie chaque table du dossier\n"
+                      "  save     enregistre le dossier entier dans une archive zip, même pendant que d'autres\n"
+                      "           programmes écrivent\n"
+                      "  restore  fait du dossier celui de l'archive ; un dossier de données déjà là est gardé\n"
+                      "           à côté sous un nom daté"));
     return 2;
 }
 
@@ -106,6 +115,35 @@ int verifie(const QString& dir) {
     return ok ? 0 : 1;
 }
 
+int sauve(const QString& dir, const QString& archive) {
+    try {
+        const echange::ResultatSauvegarde r = echange::sauvegarde(dir, archive, false);
+        ecrit(stdout, QStringLiteral("Sauvegarde faite : %1 (%2 fichiers)")
+                          .arg(QDir::toNativeSeparators(r.chemin))
+                          .arg(r.fichiers));
+    } catch (const echange::ErreurSauvegarde& e) {
+        ecrit(stderr, e.message());
+        return 1;
+    }
+    return 0;
+}
+
+int restaure(const QString& archive, const QString& dir) {
+    try {
+        const echange::ResultatRestauration r = echange::restaureArchive(archive, dir);
+        QString ancien;
+        if (!r.ancienDossier.isEmpty())
+            ancien = QStringLiteral(" ; l'ancien dossier est gardé sous %1").arg(QDir::toNativeSeparators(r.ancienDossier));
+        ecrit(stdout, QStringLiteral("Restauration faite : %1 fichiers dans %2%3")
+                          .arg(r.fichiers)
+                          .arg(QDir::toNativeSeparators(dir), ancien));
+    } catch (const echange::ErreurSauvegarde& e) {
+        ecrit(stderr, e.message());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,5 +151,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     if (args.size() >= 2 && args[0] == QLatin1String("create")) return cree(args);
     if (args.size() == 2 && args[0] == QLatin1String("check")) return verifie(args[1]);
+    if (args.size() == 4 && args[0] == QLatin1String("save") && args[2] == QLatin1String("--zip"))
+        return sauve(args[1], args[3]);
+    if (args.size() == 3 && args[0] == QLatin1String("restore")) return restaure(args[1], args[2]);
     return usage();
 }

@@ -1,0 +1,3 @@
+#include "exchange/EnregistreImportExport.h"
+
+void enregistreImportExport(TDataModuleBramVale&) {}

@@ -1,0 +1,3 @@
+#include "exchange/EnregistreSauvegarde.h"
+
+void enregistreSauvegarde(TDataModuleBramVale&) {}
