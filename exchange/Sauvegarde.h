@@ -31,7 +31,8 @@ struct NumeroSauvegarde {
 };
 NumeroSauvegarde numeroSuivant(int increment, int maxIncrement);
 // The name of that save: "_" and the number after the name of a copy, or before the last four
-// characters (".zip") of an archive's.
+// characters (".zip") of an archive's; an archive name that does not end with ".zip" gets
+// "_", the number and ".zip" after it rather than losing its own last letters.
 QString nomNumerote(const QString& nom, const QString& numero, bool copie);
 // Reads zip, MaxIncrement and Increment of the program folder's options, writes the new
 // Increment and gives the numbered name of the next save of this name.
@@ -48,7 +49,10 @@ struct ResultatSauvegarde {
 // The table files are copied while their write locks are held together, so the save holds each
 // unit of work of every program whole or not at all; other programs wait meanwhile, well within
 // their busy wait. The save is written under a temporary name beside cible and renamed once
-// complete: a failed save leaves an earlier save of that name as it was. Throws ErreurSauvegarde.
+// complete: a failed save leaves an earlier save of that name as it was. Refused: a source folder
+// missing or without tables, a target folder missing or not writable, a target inside the data
+// folder, the data folder itself or a folder holding it, tables kept busy by other programs
+// beyond the store's busy wait. Throws ErreurSauvegarde.
 ResultatSauvegarde sauvegarde(const QString& dossierDonnees, const QString& cible, bool copie,
                               const ProgressionSauvegarde& progression = {});
 
