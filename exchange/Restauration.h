@@ -34,5 +34,9 @@ ResultatRestauration restaureArchive(const QString& archive, const QString& doss
 // "Data50_Restauration" and gives its path; the live data are never replaced by it. Throws
 // ErreurSauvegarde with the window's message when that folder exists already or the copy fails.
 QString restaureCopie(const QString& dossierChoisi, const QString& dossierDonnees);
+// The refusal of the copy restore when "Data50_Restauration" is already beside the data folder.
+QString messageCopieExiste(const QString& dossierDonnees);
+// The information shown once the copy restore is made: how to put the copy in use by hand.
+QString messageCopieRestauree(const QString& dossierDonnees);
 
 } // namespace echange
