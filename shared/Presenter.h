@@ -26,6 +26,11 @@ public:
                                              const QString& initial) = 0;
     virtual QString chooseOpenFile(const QString& caption, const QString& filter, const QString& folder) = 0;
     virtual QString chooseSaveFile(const QString& caption, const QString& filter, const QString& folder) = 0;
+    // The same chooser without its own question before replacing a file, for a caller that asks
+    // that question itself.
+    virtual QString chooseSaveFileUnconfirmed(const QString& caption, const QString& filter, const QString& folder) {
+        return chooseSaveFile(caption, filter, folder);
+    }
     virtual QString chooseFolder(const QString& caption, const QString& folder) = 0;
     // 0x00RRGGBB, empty when cancelled.
     virtual std::optional<quint32> chooseColour(quint32 initial) = 0;

@@ -63,6 +63,12 @@ QString QtPresenter::chooseSaveFile(const QString& caption, const QString& filte
     return QFileDialog::getSaveFileName(parent(), caption, folder, filter); // asks before replacing
 }
 
+QString QtPresenter::chooseSaveFileUnconfirmed(const QString& caption, const QString& filter,
+                                               const QString& folder) {
+    return QFileDialog::getSaveFileName(parent(), caption, folder, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
 QString QtPresenter::chooseFolder(const QString& caption, const QString& folder) {
     return QFileDialog::getExistingDirectory(parent(), caption, folder);
 }

@@ -11,6 +11,8 @@ public:
                                      const QString& initial) override;
     QString chooseOpenFile(const QString& caption, const QString& filter, const QString& folder) override;
     QString chooseSaveFile(const QString& caption, const QString& filter, const QString& folder) override;
+    QString chooseSaveFileUnconfirmed(const QString& caption, const QString& filter,
+                                      const QString& folder) override;
     QString chooseFolder(const QString& caption, const QString& folder) override;
     std::optional<quint32> chooseColour(quint32 initial) override;
     void setClipboardText(const QString& text) override;
