@@ -1,6 +1,7 @@
-// Saves made while another program posts exits without a pause: each save holds every exit whole
-// (the stock lowered and its history record written) or not at all, and the other program never
-// fails on a table kept busy by a save.
+// Saves made while another program posts exits without a pause: each save, once restored, holds
+// every exit whole (the stock lowered and its history record written) or not at all, and the other
+// program never fails on a table kept busy by a save.
+#include "exchange/Restauration.h"
 #include "exchange/Sauvegarde.h"
 #include "tests/exchange_sauvegarde/SauvegardeEssai.h"
 #include "tests/support/AutreProgramme.h"
@@ -53,8 +54,9 @@ TEST(SauvegardeEnCharge, EachSaveHoldsWholeExitsAndTheOtherProgramNeverFails) {
         QString dossier = cible;
         TempDir extrait;
         if (!copie) {
-            essai::extrais(cible, extrait.path());
-            dossier = extrait.file(QStringLiteral("donnees"));
+            // Restored as a store keeper would, into a fresh folder.
+            dossier = extrait.file(QStringLiteral("restaure"));
+            ASSERT_NO_THROW(echange::restaureArchive(cible, dossier)) << i;
         }
         int sorties = 0;
         const auto vu = stockPlusSorties(dossier, dernierAvant, sorties);
