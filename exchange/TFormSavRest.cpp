@@ -402,6 +402,26 @@ void TFormSavRest::rouvreTables(bool etaientOuvertes) {
         MessageErreur(kBaseNonRouverte + QLatin1Char('\n') + data_.erreurOuverture());
 }
 
+std::optional<QString> TFormSavRest::tablesFermees(const std::function<void()>& travail) {
+    enCours_ = true;
+    const bool ouvertes = data_.tablesOuvertes();
+    std::optional<QString> erreur;
+    {
+        CurseurAttente attente;
+        try {
+            data_.fermeTables();
+            travail();
+        } catch (const echange::ErreurSauvegarde& e) {
+            erreur = e.message();
+        } catch (const std::exception& e) {
+            erreur = QString::fromUtf8(e.what());
+        }
+        rouvreTables(ouvertes);
+    }
+    enCours_ = false;
+    return erreur;
+}
+
 void TFormSavRest::BitBtnSauvegardeClick() {
     if (enCours_) return;
     sauvegarde(false);
@@ -414,33 +434,20 @@ bool TFormSavRest::sauvegarde(bool automatique) {
         MessageErreur(automatique ? kNomAutomatiqueVide : kNomVolontaireVide);
         return false;
     }
-    enCours_ = true;
     const bool copie = copie_;
-    const bool ouvertes = data_.tablesOuvertes();
-    std::optional<QString> erreur;
-    {
-        CurseurAttente attente;
-        try {
-            QString cible = echange::prochainNom(settings::programDir(), nom);
-            // A name without its folder is placed beside the data folder, as it always was.
-            if (QFileInfo(cible).isRelative()) {
-                const QString parent = dossierParent(data_.dossierDonnees());
-                if (!parent.isEmpty()) cible = QDir(parent).absoluteFilePath(cible);
-            }
-            LabelFichier_->setText(cible);
-            ProgressBar_->setValue(0);
-            ProgressBar_->setVisible(true);
-            data_.fermeTables();
-            echange::sauvegarde(data_.dossierDonnees(), cible, copie,
-                                [this](const QString& f, qint64 fait, qint64 total) { progression(f, fait, total); });
-        } catch (const echange::ErreurSauvegarde& e) {
-            erreur = e.message();
-        } catch (const std::exception& e) {
-            erreur = QString::fromUtf8(e.what());
+    const std::optional<QString> erreur = tablesFermees([&] {
+        QString cible = echange::prochainNom(settings::programDir(), nom);
+        // A name without its folder is placed beside the data folder, as it always was.
+        if (QFileInfo(cible).isRelative()) {
+            const QString parent = dossierParent(data_.dossierDonnees());
+            if (!parent.isEmpty()) cible = QDir(parent).absoluteFilePath(cible);
         }
-        rouvreTables(ouvertes);
-    }
-    enCours_ = false;
+        LabelFichier_->setText(cible);
+        ProgressBar_->setValue(0);
+        ProgressBar_->setVisible(true);
+        echange::sauvegarde(data_.dossierDonnees(), cible, copie,
+                            [this](const QString& f, qint64 fait, qint64 total) { progression(f, fait, total); });
+    });
     if (erreur) {
         MessageErreur(kSauvegardeEchouee + QLatin1Char('\n') + *erreur);
         return false;
@@ -469,33 +476,17 @@ void TFormSavRest::restaureArchive() {
         MessageErreur(kDossierInconnu);
         return;
     }
-    enCours_ = true;
-    const bool ouvertes = data_.tablesOuvertes();
-    std::optional<QString> erreur;
     echange::ResultatRestauration resultat;
-    {
-        CurseurAttente attente;
-        try {
-            // Ours closed first, so that only the other programs' are left to name.
-            data_.fermeTables();
-            const QStringList autres = echange::tablesOuvertes(data_.dossierDonnees());
-            if (!autres.isEmpty()) {
-                erreur = echange::messageTablesOuvertes(autres);
-            } else {
-                ProgressBar_->setValue(0);
-                ProgressBar_->setVisible(true);
-                resultat = echange::restaureArchive(
-                    archive, data_.dossierDonnees(),
-                    [this](const QString& f, qint64 fait, qint64 total) { progression(f, fait, total); });
-            }
-        } catch (const echange::ErreurSauvegarde& e) {
-            erreur = e.message();
-        } catch (const std::exception& e) {
-            erreur = QString::fromUtf8(e.what());
-        }
-        rouvreTables(ouvertes);
-    }
-    enCours_ = false;
+    const std::optional<QString> erreur = tablesFermees([&] {
+        // Ours are closed by now, so that only the other programs' are left to name.
+        const QStringList autres = echange::tablesOuvertes(data_.dossierDonnees());
+        if (!autres.isEmpty()) throw echange::ErreurSauvegarde(echange::messageTablesOuvertes(autres));
+        ProgressBar_->setValue(0);
+        ProgressBar_->setVisible(true);
+        resultat = echange::restaureArchive(
+            archive, data_.dossierDonnees(),
+            [this](const QString& f, qint64 fait, qint64 total) { progression(f, fait, total); });
+    });
     if (erreur) {
         MessageErreur(*erreur);
         return;
@@ -522,22 +513,7 @@ void TFormSavRest::restaureCopie() {
         MessageErreur(kDossierInconnu);
         return;
     }
-    enCours_ = true;
-    const bool ouvertes = data_.tablesOuvertes();
-    std::optional<QString> erreur;
-    {
-        CurseurAttente attente;
-        try {
-            data_.fermeTables();
-            echange::restaureCopie(choisi, dossier);
-        } catch (const echange::ErreurSauvegarde& e) {
-            erreur = e.message();
-        } catch (const std::exception& e) {
-            erreur = QString::fromUtf8(e.what());
-        }
-        rouvreTables(ouvertes);
-    }
-    enCours_ = false;
+    const std::optional<QString> erreur = tablesFermees([&] { echange::restaureCopie(choisi, dossier); });
     if (erreur) {
         MessageErreur(*erreur);
         return;

@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -86,6 +89,9 @@ private:
     void progression(const QString& fichier, qint64 fait, qint64 total);
     // The tables again after a save or restore; an error when they no longer open.
     void rouvreTables(bool etaientOuvertes);
+    // Runs a save or restore with the tables closed and the busy cursor, then opens the tables
+    // again whatever happened; why it failed, if it did.
+    std::optional<QString> tablesFermees(const std::function<void()>& travail);
 
     TDataModuleBramVale& data_;
     const bool automatique_;
