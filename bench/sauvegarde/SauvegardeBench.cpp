@@ -1,13 +1,15 @@
 // Saving a data folder of 100,000 articles and 1,000,000 history records: the zip archive at the
 // highest compression and the plain copy, each beside its floor, the same files archived by
 // "zip -9 -r" (libzip's own write of the folder, without the consistent snapshot, when the zip
-// program is missing) or copied by "cp -r".
+// program is missing) or copied by "cp -r". Restoring that archive into a new folder, checks
+// included, beside "unzip" of the same archive followed by a sync.
 //
 // BRAMVALE_BENCH_DIR names a folder made by "bramvale-data create DIR --articles 100000
 // --history 1000000" (only read); without it one is made for the run in a temporary folder.
 // The counters give the folder's and the save's sizes.
 #include "bench/support/DossierBench.h"
 #include "exchange/ArchiveZipEcriture.h"
+#include "exchange/Restauration.h"
 #include "exchange/Sauvegarde.h"
 #include "shared/Regional.h"
 
@@ -107,6 +109,51 @@ void BM_Sauvegarde_Copie(benchmark::State& state) {
     compteurs(state, cible);
 }
 BENCHMARK(BM_Sauvegarde_Copie)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// One archive of the folder, made once for the restore cases.
+QString archive() {
+    static QTemporaryDir sauves;
+    static const QString chemin = [] {
+        const QString c = sauves.filePath(QStringLiteral("stock_01.zip"));
+        echange::sauvegarde(dossier(), c, false);
+        return c;
+    }();
+    return chemin;
+}
+
+void BM_Restauration_Zip(benchmark::State& state) {
+    const QString source = archive();
+    QTemporaryDir cibles;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString cible = cibles.filePath(QStringLiteral("Data50_%1").arg(++n));
+        state.ResumeTiming();
+        echange::restaureArchive(source, cible);
+    }
+    compteurs(state, source);
+}
+BENCHMARK(BM_Restauration_Zip)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+void BM_Plancher_Restauration(benchmark::State& state) {
+    const QString source = archive();
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty()) {
+        state.SkipWithError("unzip est absent");
+        return;
+    }
+    state.SetLabel("unzip + sync");
+    QTemporaryDir cibles;
+    int n = 0;
+    for (auto _ : state) {
+        const QString cible = cibles.filePath(QString::number(++n));
+        QDir().mkpath(cible);
+        lance(state, unzip, {QStringLiteral("-q"), source, QStringLiteral("-d"), cible}, cibles.path());
+        lance(state, QStringLiteral("sync"), {QStringLiteral("-f"), cible}, cibles.path());
+    }
+    compteurs(state, source);
+}
+BENCHMARK(BM_Plancher_Restauration)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
 // The floor of the copy: cp, then sync so that the copy is on the disk as the save's is.
 void BM_Plancher_Copie(benchmark::State& state) {
