@@ -1,5 +1,7 @@
 #include "core/store/Connection.h"
 
+#include "core/store/PgSession.h"
+#include "core/store/Serveur.h"
 #include "core/store/UnitOfWork.h"
 
 #include <QDate>
@@ -9,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace store {
@@ -68,6 +72,11 @@ std::shared_ptr<Connection> Connection::get(const QString& path, bool create) {
     auto& reg = registry();
     if (auto it = reg.find(key); it != reg.end())
         if (auto c = it->second.lock()) return c;
+    if (const QString conninfo = Serveur::of(info.absolutePath()); !conninfo.isEmpty()) {
+        auto c = onServerGet(key, conninfo, create);
+        reg[key] = c;
+        return c;
+    }
     if (!create && !info.exists())
         throw StoreError(StoreError::Kind::FileMissing,
                          QStringLiteral("La table \"%1\" n'existe pas.").arg(QDir::toNativeSeparators(key)));
@@ -96,7 +105,49 @@ std::shared_ptr<Connection> Connection::get(const QString& path, bool create) {
     return c;
 }
 
+std::shared_ptr<Connection> Connection::onServerGet(const QString& key, const QString& conninfo, bool create) {
+    std::shared_ptr<Connection> c(new Connection(key));
+    c->pg_ = PgSession::forConninfo(conninfo);
+    c->pg_->ensureCatalog();
+    c->pgTable_ = pgTableName(c->fileName());
+    const auto rowid = c->pg_->value(QStringLiteral("SELECT rowid_column FROM bv_tables WHERE name=$1"),
+                                     PgParams{c->pgTable_.toUtf8()}, c->fileName());
+    if (!rowid && !create)
+        throw StoreError(StoreError::Kind::FileMissing,
+                         QStringLiteral("La table \"%1\" n'existe pas sur le serveur.").arg(c->fileName()));
+    c->rowidColumn_ = quoteIdentifier(rowid ? QString::fromUtf8(*rowid) : QStringLiteral("rowid"));
+    return c;
+}
+
+const QString& Connection::serverSql(const QString& sql) {
+    // A record read inside a unit's write is read under its row lock, as the write lock of the
+    // table would keep it on SQLite.
+    const bool forUpdate = serverRouted_ && inTransaction_ && pg_->inTransaction() && !pg_->inSnapshot();
+    const QString key = forUpdate ? QStringLiteral("U") + sql : sql;
+    auto it = serverSql_.find(key);
+    if (it == serverSql_.end()) it = serverSql_.emplace(key, pgStatement(sql, pgTable_, rowidColumn_, forUpdate)).first;
+    return it->second;
+}
+
+void Connection::syncRowids() {
+    if (!pg_) return;
+    const QString seq = QStringLiteral("pg_get_serial_sequence('%1', '%2')")
+                            .arg(quoteIdentifier(pgTable_).replace(QLatin1Char('\''), QLatin1String("''")),
+                                 QString(rowidColumn_).remove(QLatin1Char('"')).replace(QLatin1Char('\''),
+                                                                                      QLatin1String("''")));
+    pg_->value(QStringLiteral("SELECT setval(%1, GREATEST((SELECT max(%2) FROM %3), 1), "
+                              "(SELECT max(%2) FROM %3) IS NOT NULL)")
+                   .arg(seq, rowidColumn_, quoteIdentifier(pgTable_)),
+               {}, fileName());
+}
+
 Connection::~Connection() {
+    if (pg_) {
+        if (inTransaction_ && !serverRouted_ && host_.expired()) pg_->rollback();
+        auto& reg = registry();
+        if (auto it = reg.find(path_); it != reg.end() && it->second.expired()) reg.erase(it);
+        return;
+    }
     // A file the program no longer has open is not kept attached either: a restored or replaced
     // file must be opened afresh.
     if (unit_) unit_->detach(path_);
@@ -113,6 +164,7 @@ QString Connection::fileName() const {
 }
 
 sqlite3* Connection::db() const {
+    if (pg_) return nullptr;
     return routed_ ? unit_->db() : db_;
 }
 
@@ -163,6 +215,9 @@ void failOn(sqlite3* db, int rc, const QString& file, const QString& path, const
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql, Route route) {
+    if (pg_)
+        throw StoreError(StoreError::Kind::General,
+                         QStringLiteral("La table \"%1\" est sur le serveur de données.").arg(fileName()));
     if (routed_ && route == Route::Current) return unit_->prepare(*routed_, sql);
     return prepareOwn(sql);
 }
@@ -179,11 +234,20 @@ sqlite3_stmt* Connection::prepareOwn(const QString& sql) {
 }
 
 void Connection::exec(const QString& sql, Route route) {
+    if (pg_) {
+        Statement st(*this, sql, route);
+        st.run();
+        return;
+    }
     const bool routed = routed_ && route == Route::Current;
     run(routed ? unit_->db() : db_, routed ? qualifyStatement(sql, routed_->prefix) : sql);
 }
 
 void Connection::execAsWritten(const QString& sql) {
+    if (pg_) {
+        pg_->exec(sql, fileName());
+        return;
+    }
     run(db(), sql);
 }
 
@@ -198,7 +262,14 @@ std::int64_t Connection::dataVersion() {
     // While a unit or a snapshot has the file, its own connection is not used at all: once the
     // unit's changes outgrow the cache they go to the file under an exclusive lock that the own
     // connection would wait for. Nobody else can commit the file meanwhile either.
-    if (routed_) return versionAtJoin_;
+    if (routed_ || serverRouted_) return versionAtJoin_;
+    if (pg_) {
+        // The table's change counter less this connection's own commits, which SQLite's data
+        // version does not count either.
+        const auto v = pg_->value(QStringLiteral("SELECT version FROM bv_versions WHERE name=$1"),
+                                  PgParams{pgTable_.toUtf8()}, fileName());
+        return (v ? v->toLongLong() : 0) - static_cast<std::int64_t>(ownBumps_);
+    }
     // On the file's own connection: it changes when any other connection commits the file,
     // the units of this program included.
     Statement st(*this, QStringLiteral("PRAGMA data_version"), Route::Own);
@@ -218,6 +289,42 @@ bool Connection::beginWrite() {
         inTransaction_ = true;
         ++txSerial_;
         return false;
+    }
+    if (pg_) {
+        if (pg_->inSnapshot())
+            throw StoreError(
+                StoreError::Kind::WrongState,
+                QStringLiteral("La table \"%1\" ne peut pas être modifiée pendant une lecture d'ensemble.")
+                    .arg(fileName()));
+        if (pg_->inTransaction()) {
+            // Another table's own write is running (a hook writes here): this one commits with it.
+            std::shared_ptr<Connection> host;
+            for (const auto& [k, w] : registry())
+                if (auto other = w.lock(); other && other.get() != this && other->pg_ == pg_ &&
+                                           other->inTransaction_ && other->host_.expired() &&
+                                           !other->serverRouted_)
+                    host = other;
+            if (!host)
+                throw StoreError(StoreError::Kind::WrongState,
+                                 QStringLiteral("La table \"%1\" ne peut pas être modifiée maintenant.")
+                                     .arg(fileName()));
+            lockOnServer(true);
+            inTransaction_ = true;
+            ++txSerial_;
+            host_ = host;
+            host->guests_.push_back(shared_from_this());
+            return false;
+        }
+        pg_->begin();
+        try {
+            lockOnServer(true);
+        } catch (...) {
+            pg_->rollback();
+            throw;
+        }
+        inTransaction_ = true;
+        ++txSerial_;
+        return true;
     }
     // IMMEDIATE: a deferred transaction that upgrades to a write fails at once with BUSY
     // instead of waiting for the other program.
@@ -249,7 +356,35 @@ void Connection::joinSnapshot(const std::shared_ptr<UnitConnection>& unit) {
     snapshot_ = true;
 }
 
+void Connection::lockOnServer(bool wait) {
+    // The counter row of the table is its write lock: one writer of a table at a time, as on
+    // SQLite, taken in the units' lock order; and its new value tells the other programs.
+    const auto v = pg_->value(
+        QStringLiteral("WITH l AS (SELECT name FROM bv_versions WHERE name=$1 FOR UPDATE%1) "
+                       "UPDATE bv_versions v SET version=v.version+1 FROM l WHERE v.name=l.name RETURNING v.version")
+            .arg(wait ? QString() : QStringLiteral(" NOWAIT")),
+        PgParams{pgTable_.toUtf8()}, fileName());
+    if (!v)
+        throw StoreError(StoreError::Kind::FileMissing,
+                         QStringLiteral("La table \"%1\" n'existe pas sur le serveur.").arg(fileName()));
+    lastBump_ = static_cast<std::uint64_t>(v->toLongLong());
+    versionAtJoin_ = static_cast<std::int64_t>(lastBump_) - 1 - static_cast<std::int64_t>(ownBumps_);
+}
+
+void Connection::joinServerUnit(bool wait) {
+    if (!pg_->inTransaction()) pg_->begin();
+    lockOnServer(wait);
+    serverRouted_ = true;
+}
+
+void Connection::joinServerSnapshot() {
+    versionAtJoin_ = dataVersion();
+    serverRouted_ = true;
+    snapshot_ = true;
+}
+
 void Connection::leaveUnit(bool rolledBack) {
+    serverRouted_ = false;
     routed_ = nullptr;
     snapshot_ = false;
     inTransaction_ = false;
@@ -261,40 +396,114 @@ void Connection::leaveUnit(bool rolledBack) {
 
 void Connection::commit() {
     if (!inTransaction_ || routed_) return;
+    if (pg_) {
+        if (serverRouted_ || !host_.expired()) return;
+        QStringList names{fileName()};
+        for (const auto& g : guests_)
+            names << g->fileName();
+        auto guests = std::move(guests_);
+        guests_.clear();
+        try {
+            pg_->commit(names.join(QStringLiteral(", ")));
+        } catch (...) {
+            inTransaction_ = false;
+            ++epoch_;
+            ++changes_;
+            for (const auto& g : guests)
+                g->leaveUnit(true), g->host_.reset();
+            throw;
+        }
+        inTransaction_ = false;
+        ++ownBumps_;
+        for (const auto& g : guests) {
+            g->inTransaction_ = false;
+            ++g->ownBumps_;
+            g->host_.reset();
+        }
+        return;
+    }
     exec(QStringLiteral("COMMIT"), Route::Own);
     inTransaction_ = false;
 }
 
 void Connection::rollback() {
     if (!inTransaction_ || routed_) return;
+    if (pg_) {
+        if (serverRouted_ || !host_.expired()) return;
+        pg_->rollback();
+        inTransaction_ = false;
+        ++epoch_;
+        ++changes_;
+        auto guests = std::move(guests_);
+        guests_.clear();
+        for (const auto& g : guests) {
+            g->leaveUnit(true);
+            g->host_.reset();
+        }
+        return;
+    }
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inTransaction_ = false;
     ++epoch_;
     ++changes_;
 }
 
-Statement::Statement(Connection& c, const QString& sql, Route route)
-    : conn_(c), stmt_(c.prepare(sql, route)), route_(route) {}
+Statement::Statement(Connection& c, const QString& sql, Route route) : conn_(c), route_(route) {
+    if (c.onServer())
+        serverSql_ = &c.serverSql(sql);
+    else
+        stmt_ = c.prepare(sql, route);
+}
 
 Statement::~Statement() {
+    if (!stmt_) return;
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
+std::vector<std::optional<QByteArray>>& Statement::serverParams(int i) {
+    if (params_.size() < static_cast<size_t>(i)) params_.resize(static_cast<size_t>(i));
+    return params_;
+}
+
 void Statement::bindNull(int i) {
+    if (serverSql_) {
+        serverParams(i)[static_cast<size_t>(i - 1)].reset();
+        return;
+    }
     sqlite3_bind_null(stmt_, i);
 }
 void Statement::bind(int i, std::int64_t v) {
+    if (serverSql_) {
+        serverParams(i)[static_cast<size_t>(i - 1)] = QByteArray::number(static_cast<qlonglong>(v));
+        return;
+    }
     sqlite3_bind_int64(stmt_, i, v);
 }
 void Statement::bind(int i, double v) {
+    if (serverSql_) {
+        QByteArray t;
+        if (std::isnan(v))
+            t = "NaN";
+        else if (std::isinf(v))
+            t = v > 0 ? "Infinity" : "-Infinity";
+        else
+            t = QByteArray::number(v, 'g', 17);
+        serverParams(i)[static_cast<size_t>(i - 1)] = t;
+        return;
+    }
     sqlite3_bind_double(stmt_, i, v);
 }
 void Statement::bind(int i, const QString& v) {
     const QByteArray u = v.toUtf8();
+    if (serverSql_) {
+        // The server refuses the NUL character in a text; SQLite keeps the text up to it.
+        const qsizetype nul = u.indexOf('\0');
+        serverParams(i)[static_cast<size_t>(i - 1)] = nul >= 0 ? u.left(nul) : u;
+        return;
+    }
     sqlite3_bind_text(stmt_, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
-
 void Statement::bindVariant(int i, const QVariant& v) {
     if (!v.isValid() || v.isNull()) {
         bindNull(i);
@@ -326,6 +535,13 @@ void Statement::bindAll(const QList<QVariant>& values) {
 }
 
 bool Statement::step() {
+    if (serverSql_) {
+        if (!ran_) {
+            ran_ = true;
+            rows_ = conn_.session()->run(*serverSql_, params_, conn_.fileName());
+        }
+        return rows_->next();
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -335,26 +551,71 @@ bool Statement::step() {
 
 void Statement::run() {
     while (step()) {
+        if (serverSql_ && inserted_ == 0) {
+            int n = 0;
+            const char* v = rows_->value(0, n);
+            if (v) inserted_ = QByteArray(v, n).toLongLong();
+        }
     }
 }
 
+std::int64_t Statement::changes() const {
+    if (serverSql_) return rows_ ? rows_->affected() : 0;
+    return sqlite3_changes(conn_.db());
+}
+
+std::int64_t Statement::insertedRowid() {
+    if (serverSql_) return inserted_;
+    return sqlite3_last_insert_rowid(conn_.db());
+}
+
+namespace {
+
+std::int64_t toInt64(const char* t, int n) {
+    if (!t || n == 0) return 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(t, &end, 10);
+    // "12.5" from a real column read as an integer, as SQLite converts it.
+    if (end && *end == '.') return static_cast<std::int64_t>(std::strtod(t, nullptr));
+    return v;
+}
+
+} // namespace
+
 std::int64_t Statement::int64(int col) const {
+    if (serverSql_) {
+        int n = 0;
+        const char* t = rows_ ? rows_->value(col, n) : nullptr;
+        return toInt64(t, n);
+    }
     return sqlite3_column_int64(stmt_, col);
 }
 double Statement::real(int col) const {
+    if (serverSql_) {
+        int n = 0;
+        const char* t = rows_ ? rows_->value(col, n) : nullptr;
+        return t ? std::strtod(t, nullptr) : 0.0;
+    }
     return sqlite3_column_double(stmt_, col);
 }
 QString Statement::text(int col) const {
+    if (serverSql_) {
+        int n = 0;
+        const char* t = rows_ ? rows_->value(col, n) : nullptr;
+        return t ? QString::fromUtf8(t, n) : QString();
+    }
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt_, col)) : QString();
 }
 const char* Statement::rawText(int col, int& size) const {
+    if (serverSql_) return rows_ ? rows_->value(col, size) : (size = 0, nullptr);
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     size = sqlite3_column_bytes(stmt_, col);
     return t;
 }
 
 bool Statement::isNull(int col) const {
+    if (serverSql_) return !rows_ || rows_->isNull(col);
     return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
 }
 

@@ -3,17 +3,23 @@
 #include "core/store/StoreError.h"
 #include "core/store/UnitConnection.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace store {
+
+class PgRows;
+class PgSession;
 
 // Which SQLite connection a statement runs on.
 enum class Route {
@@ -21,7 +27,11 @@ enum class Route {
     Own,     // always the file's own connection (opening settings, file creation)
 };
 
-// One SQLite database file (one table), shared by every handle of this program on that file.
+// One table, shared by every handle of this program on it: a SQLite database file, or a table on
+// the PostgreSQL server its folder is declared on (Serveur), reached through the program's one
+// connection to that server.
+//
+// On SQLite:
 // Outside a unit of work it reads and writes on a connection of its own; while a unit writes the
 // file, every statement goes to the unit's shared connection, where the file is attached, so the
 // handles see the unit's uncommitted changes and the unit commits every file at once.
@@ -37,6 +47,18 @@ public:
 
     const QString& path() const { return path_; }
     QString fileName() const;
+    // The table is on a server: there is no SQLite connection (db() is null) and every statement
+    // goes through Statement, which turns its SQL into the server's.
+    bool onServer() const { return pg_ != nullptr; }
+    PgSession* session() const { return pg_.get(); }
+    // The server's name of the table, and the column that plays SQLite's row id.
+    const QString& serverTable() const { return pgTable_; }
+    const QString& rowidColumn() const { return rowidColumn_; }
+    // The server's SQL of a statement written for SQLite (cached).
+    const QString& serverSql(const QString& sql);
+    // After records were written with explicit row ids: the server numbers new records past the
+    // largest. Nothing to do on SQLite, which always does.
+    void syncRowids();
     // The SQLite connection statements run on now.
     sqlite3* db() const;
     sqlite3* ownDb() const { return db_; }
@@ -77,11 +99,19 @@ public:
     void joinUnit(const std::shared_ptr<UnitConnection>& unit, bool wait);
     // Used by ReadSnapshot: the file is read on the unit's connection, in its read transaction.
     void joinSnapshot(const std::shared_ptr<UnitConnection>& unit);
+    // On a server: the table joins the unit's transaction, begun first, and takes the table's
+    // write lock; without wait, a table another program writes fails at once (Busy).
+    void joinServerUnit(bool wait);
+    // On a server: the table is read in the snapshot's transaction, already begun.
+    void joinServerSnapshot();
     // The unit committed or rolled back, or the snapshot ended: back to the file's own connection.
     void leaveUnit(bool rolledBack);
 
 private:
     explicit Connection(QString path);
+    static std::shared_ptr<Connection> onServerGet(const QString& key, const QString& conninfo, bool create);
+    // Takes the table's write lock in the session's transaction and counts the change.
+    void lockOnServer(bool wait);
     sqlite3_stmt* prepareOwn(const QString& sql);
     void run(sqlite3* db, const QString& sql) const;
     // Attaches the file to that unit connection, leaving the one it was attached to before.
@@ -100,6 +130,18 @@ private:
     std::uint64_t schemaChanges_ = 0;
     bool inTransaction_ = false;
     std::uint64_t txSerial_ = 0;
+
+    // On a server.
+    std::shared_ptr<PgSession> pg_;
+    QString pgTable_, rowidColumn_;
+    std::unordered_map<QString, QString> serverSql_;
+    bool serverRouted_ = false;     // in a unit's or a snapshot's transaction
+    std::uint64_t ownBumps_ = 0;    // the table's changes this connection committed outside units
+    std::uint64_t lastBump_ = 0;    // the change number of the running own write
+    // Other tables written inside this table's own write (a hook posting elsewhere): they commit
+    // with it.
+    std::vector<std::shared_ptr<Connection>> guests_;
+    std::weak_ptr<Connection> host_;
 };
 
 // Binds, steps and always resets a cached statement, so no read is left holding a lock.
@@ -122,6 +164,10 @@ public:
     // True while a row is available.
     bool step();
     void run(); // steps to the end
+    // Records the last write touched.
+    std::int64_t changes() const;
+    // The row id of the record the last insert made.
+    std::int64_t insertedRowid();
 
     std::int64_t int64(int col) const;
     double real(int col) const;
@@ -131,9 +177,16 @@ public:
     bool isNull(int col) const;
 
 private:
+    std::vector<std::optional<QByteArray>>& serverParams(int i);
     Connection& conn_;
-    sqlite3_stmt* stmt_;
+    sqlite3_stmt* stmt_ = nullptr;
     Route route_;
+    // On a server: the statement's SQL, its values as text, and its rows once run.
+    const QString* serverSql_ = nullptr;
+    std::vector<std::optional<QByteArray>> params_;
+    std::unique_ptr<PgRows> rows_;
+    std::int64_t inserted_ = 0;
+    bool ran_ = false;
 };
 
 QString quoteIdentifier(const QString& name);

@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace store {
+
+class PgSession;
 
 // An advisory lock on a table's lock file, shared by every open handle and exclusive for the
 // handle that creates or deletes indexes. Held per open file description, so two handles of
@@ -16,8 +20,17 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    // The table is on a server: the lock file guards this workstation's handles, and a session
+    // lock of the server those of the other workstations. Throws as the constructor does.
+    void alsoOnServer(const std::shared_ptr<PgSession>& session, const QString& table);
+
 private:
+    void refuse() const;
     int fd_ = -1;
+    Mode mode_;
+    QString tableName_;
+    std::shared_ptr<PgSession> session_;
+    QString serverTable_;
 };
 
 } // namespace store

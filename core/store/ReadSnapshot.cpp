@@ -1,6 +1,7 @@
 #include "core/store/ReadSnapshot.h"
 
 #include "core/store/Connection.h"
+#include "core/store/PgSession.h"
 #include "core/store/Table.h"
 #include "core/store/UnitConnection.h"
 #include "core/store/UnitOfWork.h"
@@ -33,6 +34,16 @@ ReadSnapshot::ReadSnapshot(std::initializer_list<Table*> tables) {
             connections_.push_back(c);
     }
     if (connections_.empty()) return;
+    if (connections_.front()->onServer()) {
+        // One repeatable-read transaction: every table as it stood at its first read, and the
+        // other programs' commits never wait for it.
+        session_ = std::shared_ptr<PgSession>(connections_.front(), connections_.front()->session());
+        session_->beginSnapshot();
+        for (auto& c : connections_)
+            c->joinServerSnapshot();
+        ++actives;
+        return;
+    }
     UnitOfWork::sortInLockOrder(connections_);
     unit_ = UnitConnection::forFolder(QFileInfo(connections_.front()->path()).absolutePath());
     QElapsedTimer temps;
@@ -55,6 +66,13 @@ ReadSnapshot::ReadSnapshot(std::initializer_list<Table*> tables) {
 }
 
 ReadSnapshot::~ReadSnapshot() {
+    if (session_) {
+        for (auto& c : connections_)
+            c->leaveUnit(false);
+        session_->rollback();
+        --actives;
+        return;
+    }
     if (!unit_) return;
     for (auto& c : connections_)
         c->leaveUnit(false);

@@ -7,6 +7,7 @@
 namespace store {
 
 class Connection;
+class PgSession;
 class Table;
 class UnitConnection;
 
@@ -31,6 +32,7 @@ public:
 
 private:
     std::shared_ptr<UnitConnection> unit_;
+    std::shared_ptr<PgSession> session_;
     std::vector<std::shared_ptr<Connection>> connections_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/store/Connection.h"
 #include "core/store/FileLock.h"
+#include "core/store/PgSession.h"
 #include "core/store/TableFile.h"
 #include "core/store/UnitOfWork.h"
 #include "shared/Regional.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -232,7 +232,7 @@ QString Table::filePath() const {
 void Table::open() {
     if (isOpen()) return;
     const QString path = filePath();
-    if (!QFileInfo::exists(path))
+    if (!TableFile::exists(folder_, fileName_))
         throw StoreError(StoreError::Kind::FileMissing,
                          QStringLiteral("La table \"%1\" n'existe pas.").arg(QDir::toNativeSeparators(path)));
     auto lock = std::make_unique<FileLock>(path + QStringLiteral(".lck"),
@@ -240,6 +240,8 @@ void Table::open() {
                                                                         : FileLock::Mode::Shared,
                                            QFileInfo(path).fileName());
     auto conn = Connection::get(path, false);
+    if (conn->onServer())
+        lock->alsoOnServer(std::shared_ptr<PgSession>(conn, conn->session()), conn->serverTable());
     TableDef onDisk = TableFile::describe(*conn);
     if (hasExplicitDef_) {
         // The declared fields must all be in the file with their types.
@@ -607,7 +609,7 @@ QString Table::viewConditions(QVariantList& params) const {
     QStringList conds;
     if (master_) {
         if (!linkActive_) {
-            conds << QStringLiteral("0");
+            conds << QStringLiteral("1=0");
         } else {
             for (qsizetype i = 0; i < linkValues_.size() && i < orderFields_.size(); ++i) {
                 const QString col = quoteIdentifier(orderFields_[i]);
@@ -1434,7 +1436,7 @@ std::int64_t Table::writeRecord() {
                 st.bindVariant(n++, toStorage(f, current_[static_cast<size_t>(fi)]));
             }
             st.run();
-            rowid = sqlite3_last_insert_rowid(conn_->db());
+            rowid = st.insertedRowid();
         } else {
             QString sets;
             std::vector<QVariant> params;
@@ -1466,7 +1468,7 @@ std::int64_t Table::writeRecord() {
                             st.bindVariant(n++, toStorage(def_.fields[static_cast<size_t>(fi)],
                                                           original_[static_cast<size_t>(fi)]));
                 st.run();
-                if (sqlite3_changes(conn_->db()) == 0) {
+                if (st.changes() == 0) {
                     Statement ex(*conn_, QStringLiteral("SELECT 1 FROM records WHERE rowid=?"));
                     ex.bind(1, currentRow_);
                     if (!ex.step())
@@ -1679,7 +1681,7 @@ int Table::deleteView() {
                                          .arg(marks.join(QLatin1Char(','))));
                 st.bindAll(ids);
                 st.run();
-                n += sqlite3_changes(conn_->db());
+                n += static_cast<int>(st.changes());
             }
         } else {
             QVariantList params;
@@ -1687,7 +1689,7 @@ int Table::deleteView() {
             Statement st(*conn_, QStringLiteral("DELETE FROM records%1").arg(where));
             st.bindAll(params);
             st.run();
-            n = sqlite3_changes(conn_->db());
+            n = static_cast<int>(st.changes());
         }
     });
     conn_->noteChange();

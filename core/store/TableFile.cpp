@@ -1,6 +1,8 @@
 #include "core/store/TableFile.h"
 
 #include "core/store/Connection.h"
+#include "core/store/PgTableFile.h"
+#include "core/store/Serveur.h"
 #include "core/store/StoreError.h"
 
 #include <QDir>
@@ -37,6 +39,8 @@ bool keyIsRowid(const TableDef& def) {
 
 QString find(const QString& folder, const QString& name) {
     const QDir dir(folder);
+    // On a server the name is the table's whatever its case.
+    if (Serveur::onServer(folder)) return dir.filePath(name);
     if (QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
     const QStringList entries = dir.entryList(QDir::Files);
     for (const QString& e : entries)
@@ -45,10 +49,15 @@ QString find(const QString& folder, const QString& name) {
 }
 
 bool exists(const QString& folder, const QString& name) {
+    if (Serveur::onServer(folder)) return PgTableFile::exists(folder, name);
     return QFileInfo::exists(find(folder, name));
 }
 
 void createIndex(Connection& c, const IndexDef& index, Route route) {
+    if (c.onServer()) {
+        PgTableFile::createIndex(c, index);
+        return;
+    }
     QStringList cols;
     for (const QString& f : index.fields)
         cols << quoteIdentifier(f);
@@ -64,10 +73,18 @@ void createIndex(Connection& c, const IndexDef& index, Route route) {
 }
 
 void dropIndex(Connection& c, const QString& name) {
+    if (c.onServer()) {
+        PgTableFile::dropIndex(c, name);
+        return;
+    }
     c.execAsWritten(QStringLiteral("DROP INDEX IF EXISTS %1%2").arg(c.schemaPrefix(), quoteIdentifier(name)));
 }
 
 void create(const QString& folder, const TableDef& def) {
+    if (Serveur::onServer(folder)) {
+        PgTableFile::create(folder, def);
+        return;
+    }
     const QString path = QDir(folder).filePath(def.fileName);
     if (exists(folder, def.fileName))
         throw StoreError(StoreError::Kind::General,
@@ -128,6 +145,7 @@ void create(const QString& folder, const TableDef& def) {
 }
 
 TableDef describe(Connection& c) {
+    if (c.onServer()) return PgTableFile::describe(c);
     TableDef def;
     def.fileName = c.fileName();
     try {
@@ -205,7 +223,11 @@ TableDef describe(Connection& c) {
 QStringList check(const QString& folder, const TableDef& def) {
     QStringList problems;
     const QString path = find(folder, def.fileName);
-    if (!QFileInfo::exists(path)) return {QStringLiteral("absente")};
+    try {
+        if (!exists(folder, def.fileName)) return {QStringLiteral("absente")};
+    } catch (const StoreError& e) {
+        return {e.message()};
+    }
     TableDef onDisk;
     try {
         auto c = Connection::get(path, false);

@@ -1,6 +1,7 @@
 #include "core/store/UnitOfWork.h"
 
 #include "core/store/Connection.h"
+#include "core/store/PgSession.h"
 #include "core/store/ReadSnapshot.h"
 #include "core/store/Table.h"
 #include "core/store/UnitConnection.h"
@@ -19,6 +20,8 @@ struct State {
     bool rollbackOnly = false;
     std::shared_ptr<UnitConnection> unit;
     std::vector<std::shared_ptr<Connection>> connections;
+    // The server connections whose transaction the unit runs, when its tables are on a server.
+    std::vector<std::shared_ptr<PgSession>> sessions;
     QStringList lockOrder; // lower-case file names
 };
 
@@ -40,11 +43,14 @@ void endAll(bool rolledBack) {
         c->leaveUnit(rolledBack);
     s.connections.clear();
     s.unit.reset();
+    s.sessions.clear();
 }
 
 void rollbackAll() {
     auto& s = state();
     if (s.unit) s.unit->rollback();
+    for (auto& session : s.sessions)
+        session->rollback();
     endAll(true);
 }
 
@@ -89,12 +95,23 @@ void UnitOfWork::enlist(const std::shared_ptr<Connection>& c) {
             StoreError::Kind::WrongState,
             QStringLiteral("La table \"%1\" ne peut pas être modifiée pendant une lecture d'ensemble.")
                 .arg(c->fileName()));
-    if (!s.unit) s.unit = UnitConnection::forFolder(QFileInfo(c->path()).absolutePath());
     const auto rank = rankOf(*c);
     // Waiting for a file ranked before one already held could wait on a program that waits on us.
     const bool inOrder =
         std::none_of(s.connections.begin(), s.connections.end(),
                      [&](const std::shared_ptr<Connection>& held) { return rank < rankOf(*held); });
+    if (c->onServer()) {
+        std::shared_ptr<PgSession> session(c, c->session());
+        for (const auto& known : s.sessions)
+            if (known.get() == c->session()) session = known;
+        if (std::none_of(s.sessions.begin(), s.sessions.end(),
+                         [&](const auto& known) { return known.get() == c->session(); }))
+            s.sessions.push_back(session);
+        c->joinServerUnit(inOrder);
+        s.connections.push_back(c);
+        return;
+    }
+    if (!s.unit) s.unit = UnitConnection::forFolder(QFileInfo(c->path()).absolutePath());
     c->joinUnit(s.unit, inOrder);
     s.connections.push_back(c);
 }
@@ -119,10 +136,16 @@ void UnitOfWork::commit() {
             StoreError::Kind::General,
             QStringLiteral("Le traitement a été interrompu, aucune modification n'a été enregistrée."));
     }
-    if (!s.unit) return;
+    if (!s.unit && s.sessions.empty()) return;
     // One COMMIT for every file; a failure leaves none of them changed.
     try {
-        s.unit->commit();
+        if (s.unit) s.unit->commit();
+        for (auto& session : s.sessions) {
+            QStringList names;
+            for (const auto& c : s.connections)
+                if (c->session() == session.get()) names << c->fileName();
+            session->commit(names.join(QStringLiteral(", ")));
+        }
     } catch (...) {
         rollbackAll();
         throw;
