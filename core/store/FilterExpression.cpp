@@ -247,7 +247,7 @@ void toSql(const FilterExpression::Node& n, const FilterExpression::Resolver& re
     const QString op = n.op == QLatin1String("<>") ? QStringLiteral("<>") : n.op;
     // Blank text is kept as no value; compared with a text it counts as the empty text.
     if (f->isText())
-        out.where += QStringLiteral("IFNULL(%1,'') %2 ?").arg(col, op);
+        out.where += QStringLiteral("COALESCE(%1,'') %2 ?").arg(col, op);
     else
         out.where += QStringLiteral("%1 %2 ?").arg(col, op);
     out.params << storageValue(*f, n.constant);

@@ -208,6 +208,8 @@ void PgSession::lost(const QString&) {
     statements_.clear();
     inTransaction_ = false;
     snapshot_ = false;
+    // The rows being read came from the old connection: nothing more is read for them.
+    if (streaming_) streaming_->streaming_ = false;
     streaming_ = nullptr;
     catalogReady_ = false;
     throw StoreError(StoreError::Kind::Io,

@@ -219,4 +219,51 @@ void dropIndex(Connection& c, const QString& name) {
           params({c.serverTable(), name}), c.fileName());
 }
 
+void upgrade(Connection& c, const TableDef& def) {
+    PgSession& s = *c.session();
+    if (s.inTransaction()) return;
+    const QString table = c.serverTable();
+    auto missing = [&] {
+        QStringList have;
+        auto rows = s.run(QStringLiteral("SELECT lower(name) FROM bv_fields WHERE tbl=$1"), params({table}),
+                          c.fileName());
+        while (rows->next()) {
+            int n = 0;
+            const char* v = rows->value(0, n);
+            have << QString::fromUtf8(v, n);
+        }
+        std::vector<FieldDef> out;
+        if (have.isEmpty()) return out; // not a table of ours: the opening says so
+        for (const auto& f : def.storedColumns())
+            if (!have.contains(f.name.toLower())) out.push_back(f);
+        return out;
+    };
+    if (missing().empty()) return;
+    s.begin();
+    try {
+        // Under the table's write lock, and read again: another program may have done it.
+        s.value(QStringLiteral("SELECT version FROM bv_versions WHERE name=$1 FOR UPDATE"), params({table}),
+                c.fileName());
+        for (const auto& f : missing()) {
+            s.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                       .arg(quoteIdentifier(table), quoteIdentifier(f.name),
+                            f.type == FieldType::AutoInc ? QStringLiteral("bigint") : sqlType(f.type)),
+                   c.fileName());
+            s.run(QStringLiteral("INSERT INTO bv_fields (tbl, pos, name, type, width, required, label, defval) "
+                                 "SELECT $1, coalesce(max(pos)+1, 0), $2, $3, $4, $5, $6, $7 FROM bv_fields WHERE tbl=$1"),
+                  PgParams{table.toUtf8(), f.name.toUtf8(), fieldTypeName(f.type).toUtf8(),
+                           QByteArray::number(f.type == FieldType::Text ? f.textWidth() : 0),
+                           QByteArray(f.required ? "t" : "f"), f.label.toUtf8(),
+                           f.defaultValue.isValid() ? std::optional<QByteArray>(f.defaultValue.toString().toUtf8())
+                                                    : std::nullopt},
+                  c.fileName());
+        }
+        s.run(QStringLiteral("UPDATE bv_versions SET version=version+1 WHERE name=$1"), params({table}), c.fileName());
+        s.commit(c.fileName());
+    } catch (...) {
+        s.rollback();
+        throw;
+    }
+}
+
 } // namespace store::PgTableFile

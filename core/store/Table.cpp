@@ -3,6 +3,7 @@
 #include "core/store/Connection.h"
 #include "core/store/FileLock.h"
 #include "core/store/PgSession.h"
+#include "core/store/PgTableFile.h"
 #include "core/store/TableFile.h"
 #include "core/store/UnitOfWork.h"
 #include "shared/Regional.h"
@@ -240,8 +241,10 @@ void Table::open() {
                                                                         : FileLock::Mode::Shared,
                                            QFileInfo(path).fileName());
     auto conn = Connection::get(path, false);
-    if (conn->onServer())
+    if (conn->onServer()) {
         lock->alsoOnServer(std::shared_ptr<PgSession>(conn, conn->session()), conn->serverTable());
+        if (hasExplicitDef_) PgTableFile::upgrade(*conn, def_);
+    }
     TableDef onDisk = TableFile::describe(*conn);
     if (hasExplicitDef_) {
         // The declared fields must all be in the file with their types.
