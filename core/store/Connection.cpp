@@ -363,7 +363,7 @@ void Connection::lockOnServer(bool wait) {
         QStringLiteral("WITH l AS (SELECT name FROM bv_versions WHERE name=$1 FOR UPDATE%1) "
                        "UPDATE bv_versions v SET version=v.version+1 FROM l WHERE v.name=l.name RETURNING v.version")
             .arg(wait ? QString() : QStringLiteral(" NOWAIT")),
-        PgParams{pgTable_.toUtf8()}, fileName());
+        PgParams{pgTable_.toUtf8()}, fileName(), false);
     if (!v)
         throw StoreError(StoreError::Kind::FileMissing,
                          QStringLiteral("La table \"%1\" n'existe pas sur le serveur.").arg(fileName()));

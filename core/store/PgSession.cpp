@@ -276,7 +276,8 @@ QByteArray PgSession::prepared(const QString& sql, const QString& fileName) {
     return name;
 }
 
-std::unique_ptr<PgRows> PgSession::run(const QString& sql, const PgParams& params, const QString& fileName) {
+std::unique_ptr<PgRows> PgSession::run(const QString& sql, const PgParams& params, const QString& fileName,
+                                       bool guard) {
     settle();
     conn();
     const QByteArray name = prepared(sql, fileName);
@@ -302,17 +303,48 @@ std::unique_ptr<PgRows> PgSession::run(const QString& sql, const PgParams& param
         return rows;
     }
     // A failed write inside a unit must not end the unit: the program may go on after a refusal
-    // (a duplicate key in an import), as it does on SQLite. A savepoint keeps the rest.
-    const bool guarded = inTransaction_;
-    if (guarded) exec(QStringLiteral("SAVEPOINT bv_w"), fileName);
-    pg_result* r = PQexecPrepared(conn_, name.constData(), static_cast<int>(params.size()), values.data(),
-                                  lengths.data(), nullptr, 0);
+    // (a duplicate key in an import), as it does on SQLite. A savepoint keeps the rest; it goes
+    // to the server with the statement and its release, in one exchange.
+    const bool guarded = inTransaction_ && guard;
+    pg_result* r = nullptr;
+    if (guarded && PQenterPipelineMode(conn_)) {
+        const bool sent =
+            PQsendQueryParams(conn_, "SAVEPOINT bv_w", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+            PQsendQueryPrepared(conn_, name.constData(), static_cast<int>(params.size()), values.data(),
+                                lengths.data(), nullptr, 0) &&
+            PQsendQueryParams(conn_, "RELEASE SAVEPOINT bv_w", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+            PQpipelineSync(conn_);
+        // Each statement's result and its end, then the sync.
+        pg_result* results[3] = {nullptr, nullptr, nullptr};
+        if (sent)
+            for (auto& slot : results) {
+                slot = PQgetResult(conn_);
+                while (pg_result* more = PQgetResult(conn_))
+                    PQclear(more);
+            }
+        bool synced = false;
+        if (sent)
+            while (pg_result* rest = PQgetResult(conn_)) {
+                synced = synced || PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+                PQclear(rest);
+                if (synced) break;
+            }
+        PQexitPipelineMode(conn_);
+        PQclear(results[2]);
+        const bool savepointOk = results[0] && PQresultStatus(results[0]) == PGRES_COMMAND_OK;
+        PQclear(results[0]);
+        r = results[1];
+        if (!sent || !synced || !savepointOk) {
+            PQclear(r);
+            fail(nullptr, fileName, QStringLiteral("écriture"));
+        }
+    } else {
+        r = PQexecPrepared(conn_, name.constData(), static_cast<int>(params.size()), values.data(), lengths.data(),
+                           nullptr, 0);
+    }
     const auto st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        if (guarded && alive()) {
-            pg_result* back = PQexec(conn_, "ROLLBACK TO SAVEPOINT bv_w; RELEASE SAVEPOINT bv_w");
-            PQclear(back);
-        }
+        if (guarded && alive()) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT bv_w; RELEASE SAVEPOINT bv_w"));
         fail(r, fileName, QStringLiteral("écriture"));
     }
     const char* n = PQcmdTuples(r);
@@ -323,12 +355,12 @@ std::unique_ptr<PgRows> PgSession::run(const QString& sql, const PgParams& param
         r = nullptr;
     }
     if (r) PQclear(r);
-    if (guarded) exec(QStringLiteral("RELEASE SAVEPOINT bv_w"), fileName);
     return rows;
 }
 
-std::optional<QByteArray> PgSession::value(const QString& sql, const PgParams& params, const QString& fileName) {
-    auto rows = run(sql, params, fileName);
+std::optional<QByteArray> PgSession::value(const QString& sql, const PgParams& params, const QString& fileName,
+                                           bool guard) {
+    auto rows = run(sql, params, fileName, guard);
     std::optional<QByteArray> out;
     if (rows->next()) {
         int n = 0;
@@ -426,6 +458,20 @@ void PgSession::ensureCatalog() {
     conn();
     if (catalogReady_) return;
     if (inTransaction_) return; // made by the first use outside a transaction
+    // A workstation's role may only read and write the tables: a catalog already up to date is
+    // left alone, without asking for the rights to change it.
+    {
+        pg_result* r = PQexec(conn_, "SELECT (SELECT max(version) FROM bv_schema), to_regprocedure('bv_upper(text)') IS NOT NULL");
+        const bool ready = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                           QByteArray(PQgetvalue(r, 0, 0)).toInt() == static_cast<int>(catalogSteps().size()) &&
+                           QByteArray(PQgetvalue(r, 0, 1)) == "t";
+        PQclear(r);
+        if (ready) {
+            catalogReady_ = true;
+            return;
+        }
+        if (!alive()) lost(QString());
+    }
     // Two programs starting on a new server make the catalog one after the other.
     exec(QStringLiteral("BEGIN"), QString());
     try {

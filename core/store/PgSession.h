@@ -64,9 +64,14 @@ public:
     // messages.
     void exec(const QString& sql, const QString& fileName);
     // Runs a statement with parameters, prepared once per connection. Reads stream row by row.
-    std::unique_ptr<PgRows> run(const QString& sql, const PgParams& params, const QString& fileName);
+    // Inside a transaction a write is guarded by a savepoint, so its failure leaves the rest of the
+    // transaction as it was; without guard a failure ends the transaction (its caller gives the
+    // unit up anyway).
+    std::unique_ptr<PgRows> run(const QString& sql, const PgParams& params, const QString& fileName,
+                                bool guard = true);
     // A single value of a statement's first row; nullopt when no row or a null.
-    std::optional<QByteArray> value(const QString& sql, const PgParams& params, const QString& fileName);
+    std::optional<QByteArray> value(const QString& sql, const PgParams& params, const QString& fileName,
+                                    bool guard = true);
 
     // Transactions: a write transaction (READ COMMITTED) or a read-only snapshot (REPEATABLE READ).
     bool inTransaction() const { return inTransaction_; }
