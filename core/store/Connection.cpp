@@ -139,6 +139,12 @@ void Connection::syncRowids() {
                               "(SELECT max(%2) FROM %3) IS NOT NULL)")
                    .arg(seq, rowidColumn_, quoteIdentifier(pgTable_)),
                {}, fileName());
+    // Statistics for the planner, and the visibility map that lets a view be read from its
+    // index alone; a vacuum cannot run inside a transaction.
+    if (pg_->inTransaction())
+        pg_->exec(QStringLiteral("ANALYZE %1").arg(quoteIdentifier(pgTable_)), fileName());
+    else
+        pg_->exec(QStringLiteral("VACUUM (ANALYZE) %1").arg(quoteIdentifier(pgTable_)), fileName());
 }
 
 Connection::~Connection() {

@@ -57,7 +57,7 @@ public:
     // The server's SQL of a statement written for SQLite (cached).
     const QString& serverSql(const QString& sql);
     // After records were written with explicit row ids: the server numbers new records past the
-    // largest. Nothing to do on SQLite, which always does.
+    // largest, and learns the table's new contents. Nothing to do on SQLite, which always does.
     void syncRowids();
     // The SQLite connection statements run on now.
     sqlite3* db() const;

@@ -41,14 +41,22 @@ PgParams params(std::initializer_list<QString> values) {
     return p;
 }
 
-void addIndex(PgSession& s, const QString& table, const IndexDef& index, const QString& fileName) {
+void addIndex(PgSession& s, const QString& table, const QString& rowidColumn, const IndexDef& index,
+              const QString& fileName) {
     QStringList cols;
     for (const QString& f : index.fields)
         cols << quoteIdentifier(f) + QStringLiteral(" NULLS FIRST");
+    // A view is read in the order of its index then of the row id, as a SQLite index keeps it:
+    // with the row id in the index, a million-record view is read from the index alone.
+    QString include;
+    if (index.unique)
+        include = QStringLiteral(" INCLUDE (%1)").arg(rowidColumn);
+    else
+        cols << rowidColumn;
     const QString pgName = indexName(table, index.name);
-    s.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+    s.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
                .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(pgName),
-                    quoteIdentifier(table), cols.join(QLatin1Char(','))),
+                    quoteIdentifier(table), cols.join(QLatin1Char(',')), include),
            fileName);
     s.run(QStringLiteral("INSERT INTO bv_indexes (tbl, name, lname, fields, uniq, pg_name) VALUES "
                          "($1,$2,lower($2),$3,$4,$5) ON CONFLICT (tbl, lname) DO NOTHING"),
@@ -127,10 +135,10 @@ void create(const QString& folder, const TableDef& def) {
         if (def.key && !rowidKey) {
             IndexDef k = *def.key;
             k.unique = true;
-            addIndex(*s, table, k, def.fileName);
+            addIndex(*s, table, quoteIdentifier(rowid), k, def.fileName);
         }
         for (const auto& idx : def.indexes)
-            addIndex(*s, table, idx, def.fileName);
+            addIndex(*s, table, quoteIdentifier(rowid), idx, def.fileName);
         if (own) s->commit(def.fileName);
     } catch (...) {
         if (own) s->rollback();
@@ -208,7 +216,7 @@ TableDef describe(Connection& c) {
 }
 
 void createIndex(Connection& c, const IndexDef& index) {
-    addIndex(*c.session(), c.serverTable(), index, c.fileName());
+    addIndex(*c.session(), c.serverTable(), c.rowidColumn(), index, c.fileName());
 }
 
 void dropIndex(Connection& c, const QString& name) {
