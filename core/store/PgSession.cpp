@@ -224,7 +224,10 @@ void PgSession::fail(pg_result* r, const QString& file, const QString& what) {
     const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
     const QString detail = errorText(r, conn_);
     if (r) PQclear(r);
-    if (!alive() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+    // An error the server did not number comes from libpq itself: the connection broke (libpq
+    // may still call it sound until its next use).
+    if (!alive() || state.isEmpty() || state.startsWith(QLatin1String("08")) ||
+        state.startsWith(QLatin1String("57P")))
         lost(file);
     if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
         throw StoreError(
@@ -331,13 +334,18 @@ std::unique_ptr<PgRows> PgSession::run(const QString& sql, const PgParams& param
             }
         PQexitPipelineMode(conn_);
         PQclear(results[2]);
-        const bool savepointOk = results[0] && PQresultStatus(results[0]) == PGRES_COMMAND_OK;
-        PQclear(results[0]);
         r = results[1];
-        if (!sent || !synced || !savepointOk) {
+        if (!sent || !synced) {
+            PQclear(results[0]);
             PQclear(r);
             fail(nullptr, fileName, QStringLiteral("écriture"));
         }
+        if (!results[0] || PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
+            // The transaction could not even take the savepoint (given up already): its error.
+            PQclear(r);
+            fail(results[0], fileName, QStringLiteral("écriture"));
+        }
+        PQclear(results[0]);
     } else {
         r = PQexecPrepared(conn_, name.constData(), static_cast<int>(params.size()), values.data(), lengths.data(),
                            nullptr, 0);

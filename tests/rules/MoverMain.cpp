@@ -1,6 +1,7 @@
 // Posts exits and entries at a price on one article, as a second program on the same data folder would.
 // Usage: rules_mover PROGRAM_DIR ARTICLE IMPUTATION EXITS RECEPTION_PRICE RECEPTION_EVERY
 #include "core/data/TDataModuleBramVale.h"
+#include "tests/support/ServeurEssai.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // On the server engine, the folder is where the test that started us put it.
+    essai::reprendServeurs();
     const QStringList a = app.arguments();
     if (a.size() != 7) return 2;
     TDataModuleBramVale dm(a[1]);

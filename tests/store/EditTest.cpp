@@ -193,11 +193,15 @@ TEST_F(StoreTest, UnitsOfWorkCommitWholeOrNothing) {
         EXPECT_THROW(uow.commit(), StoreError);
     }
     EXPECT_EQ(openLines()->recordCount(), 1);
-    // Auto-increment numbers are never given twice, even after an emptied table.
+    // Auto-increment numbers are never given twice, even after an emptied table. SQLite gives
+    // again a number only a rolled-back unit had taken; the server never does.
     lines->emptyTable();
     lines->append();
     lines->post();
-    EXPECT_EQ(lines->field("Num").asInteger(), 2);
+    EXPECT_GT(lines->field("Num").asInteger(), 1);
+    if (!essai::surServeur()) {
+        EXPECT_EQ(lines->field("Num").asInteger(), 2);
+    }
     // A unit begun after another one committed, while that one is still in scope, commits its
     // own batch instead of leaving it pending for nobody.
     {

@@ -3,6 +3,7 @@
 #include "core/store/Table.h"
 #include "core/store/TableFile.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/ServeurEssai.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +67,11 @@ struct Part {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        essai::placeSurServeur(dir.path());
         TableFile::create(dir.path(), partsDef());
         TableFile::create(dir.path(), linesDef());
     }
+    void TearDown() override { essai::oublieServeur(dir.path()); }
 
     std::unique_ptr<Table> openParts(Table::Access access = Table::Access::Shared) {
         auto t = std::make_unique<Table>(partsDef());

@@ -1,6 +1,7 @@
 // Opens a table as another program would and keeps it open until its standard input closes.
 // Arguments: folder, file, "shared" or "exclusive".
 #include "core/store/Table.h"
+#include "tests/support/ServeurEssai.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // On the server engine, the folder is where the test that started us put it.
+    essai::reprendServeurs();
     if (argc < 4) return 2;
     store::Table t;
     t.setFolder(QString::fromLocal8Bit(argv[1]));

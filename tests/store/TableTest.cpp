@@ -1,6 +1,7 @@
 #include "tests/store/StoreFixture.h"
 
 #include "tests/support/Paths.h"
+#include "tests/support/PrintQString.h"
 
 #include <QProcess>
 
@@ -291,6 +292,7 @@ TEST_F(StoreTest, ExclusiveOpenFailsWhileAnotherProgramHasTheTable) {
 }
 
 TEST_F(StoreTest, FilesThatAreNotTablesGiveAClearError) {
+    if (essai::surServeur()) GTEST_SKIP() << "about the bytes of a table file: the server has no files";
     QFile junk(dir.file(QStringLiteral("junk.db")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4096, '\x7f'));
@@ -306,7 +308,12 @@ TEST_F(StoreTest, FilesThatAreNotTablesGiveAClearError) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("junk.db")));
     }
     EXPECT_FALSE(t.isOpen());
-    // Declared fields missing from the file.
+}
+
+TEST_F(StoreTest, DeclaredFieldMissingFromTheFileIsRefused) {
+    if (essai::surServeur())
+        GTEST_SKIP()
+            << "a table on the server takes the field on opening (DeclaredFieldMissingOnTheServerIsAdded...)";
     TableDef d = partsDef();
     d.fields.push_back(makeField(QStringLiteral("EXTRA"), FieldType::Float));
     Table wrong(d);
@@ -314,10 +321,48 @@ TEST_F(StoreTest, FilesThatAreNotTablesGiveAClearError) {
     EXPECT_THROW(wrong.open(), StoreError);
     EXPECT_EQ(TableFile::check(dir.path(), d), QStringList{QStringLiteral("champ EXTRA absent")});
     EXPECT_TRUE(TableFile::check(dir.path(), partsDef()).isEmpty());
+}
+
+TEST_F(StoreTest, DeclaredFieldMissingOnTheServerIsAddedKeepingTheRecords) {
+    if (!essai::surServeur())
+        GTEST_SKIP() << "a table file refuses it (DeclaredFieldMissingFromTheFileIsRefused)";
+    addSample(*openParts());
+    TableDef d = partsDef();
+    d.fields.push_back(makeField(QStringLiteral("EXTRA"), FieldType::Float));
+    EXPECT_EQ(TableFile::check(dir.path(), d), QStringList{QStringLiteral("champ EXTRA absent")});
+    Table plus(d);
+    plus.setFolder(dir.path());
+    plus.open();
+    EXPECT_EQ(codes(plus), (QStringList{"A10", "A20", "B10", "C30", "D40"}));
+    EXPECT_TRUE(plus.field("EXTRA").value().isNull());
+    ASSERT_TRUE(plus.locate(QStringLiteral("CODE"), {QStringLiteral("C30")}));
+    EXPECT_EQ(plus.field("QTE").asFloat(), 12);
+    plus.edit();
+    plus.field("EXTRA").setAsFloat(2.5);
+    plus.post();
+    EXPECT_TRUE(TableFile::check(dir.path(), d).isEmpty());
+    EXPECT_EQ(TableFile::check(dir.path(), partsDef()), QStringList{QStringLiteral("champ EXTRA en trop")});
+    // Opened again, the value is there.
+    Table encore(d);
+    encore.setFolder(dir.path());
+    encore.open();
+    ASSERT_TRUE(encore.locate(QStringLiteral("CODE"), {QStringLiteral("C30")}));
+    EXPECT_EQ(encore.field("EXTRA").asFloat(), 2.5);
+}
+
+TEST_F(StoreTest, MissingTablesGiveAClearError) {
+    EXPECT_TRUE(TableFile::check(dir.path(), partsDef()).isEmpty());
     EXPECT_EQ(TableFile::check(dir.path(), linesDef()).size(), 0);
     Table missing(partsDef());
     missing.setFolder(dir.file(QStringLiteral("nowhere")));
     EXPECT_THROW(missing.open(), StoreError);
+    // A table never created in the folder.
+    TableDef absente = partsDef();
+    absente.fileName = QStringLiteral("absente.db");
+    Table jamais(absente);
+    jamais.setFolder(dir.path());
+    EXPECT_THROW(jamais.open(), StoreError);
+    EXPECT_FALSE(jamais.isOpen());
 }
 
 TEST_F(StoreTest, SuspendedUpdatesTellTheScreenOnceAtTheEnd) {

@@ -10,6 +10,7 @@
 #include "tests/support/FichiersSains.h"
 #include "tests/support/Paths.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/ServeurEssai.h"
 
 #include <QDir>
 #include <QProcess>
@@ -101,6 +102,10 @@ TEST_F(Atomicite, KilledAtRandomMomentsNoExitLosesItsHistoryRecord) {
 // any file is written, between the two files, after the commit point. Each time, the exit is
 // wholly there or wholly absent.
 TEST_F(Atomicite, KilledBetweenTheFilesOfOneCommit) {
+    if (essai::surServeur())
+        GTEST_SKIP()
+            << "the moments counted are the syncs and deletions of SQLite's files and journals; on the "
+               "server a commit is one message, and KilledAtRandomMoments kills the program around it";
     int tues = 0, aterries = 0, perdues = 0;
     double sortiesAvant = 0;
     for (int k = 1;; ++k) {

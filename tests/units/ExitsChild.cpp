@@ -7,6 +7,7 @@
 //   benchmarks keep it, which closes its tables only at exit.
 #include "core/data/TDataModuleBramVale.h"
 #include "core/store/FaultInjection.h"
+#include "tests/support/ServeurEssai.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // On the server engine, the folder is where the test that started us put it.
+    essai::reprendServeurs();
     const QStringList a = app.arguments();
     if (a.size() != 3 && a.size() != 4) return 2;
     if (a.size() == 4 && a[3] == QStringLiteral("static")) {

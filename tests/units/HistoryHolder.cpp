@@ -6,6 +6,7 @@
 #include "core/data/TablesBramvale.h"
 #include "core/store/Table.h"
 #include "core/store/UnitOfWork.h"
+#include "tests/support/ServeurEssai.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -18,6 +19,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // On the server engine, the folder is where the test that started us put it.
+    essai::reprendServeurs();
     if (argc != 3) return 2;
     const bool ecrit = QByteArray(argv[2]) == "write";
     store::Table h(*tables::byHandle(QStringLiteral("TableHistorique")));
