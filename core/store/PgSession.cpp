@@ -296,11 +296,14 @@ std::unique_ptr<PgRows> PgSession::run(const QString& sql, const PgParams& param
     const QStringView head = QStringView(sql).left(8);
     const bool reading = head.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
     if (reading) {
-        // Row by row: a view of a million records is never held whole by libpq.
         if (!PQsendQueryPrepared(conn_, name.constData(), static_cast<int>(params.size()), values.data(),
                                  lengths.data(), nullptr, 0))
             fail(nullptr, fileName, QStringLiteral("lecture"));
-        PQsetSingleRowMode(conn_);
+        // Whole records come row by row: a view of a million records is never held whole by
+        // libpq. A single column (a view's row ids) comes at once, a few bytes a row, without
+        // the allocation of a result per row that would cost more than the reading.
+        const qsizetype from = sql.indexOf(QLatin1String(" FROM "));
+        if (from < 0 || QStringView(sql).mid(7, from - 7).contains(QLatin1Char(','))) PQsetSingleRowMode(conn_);
         rows->streaming_ = true;
         streaming_ = rows.get();
         return rows;

@@ -11,6 +11,11 @@
 namespace store::PgTableFile {
 namespace {
 
+// The ordered twin of a unique index.
+QString orderIndexName(const QString& table, const QString& name) {
+    return indexName(table, name + QStringLiteral("$ordre"));
+}
+
 // Text compares byte by byte in the "C" collation, which is the order of SQLite's BINARY
 // collation on UTF-8: keys sort the same on both engines.
 QString sqlType(FieldType t) {
@@ -46,17 +51,18 @@ void addIndex(PgSession& s, const QString& table, const QString& rowidColumn, co
     QStringList cols;
     for (const QString& f : index.fields)
         cols << quoteIdentifier(f) + QStringLiteral(" NULLS FIRST");
-    // A view is read in the order of its index then of the row id, as a SQLite index keeps it:
-    // with the row id in the index, a million-record view is read from the index alone.
-    QString include;
-    if (index.unique)
-        include = QStringLiteral(" INCLUDE (%1)").arg(rowidColumn);
-    else
-        cols << rowidColumn;
     const QString pgName = indexName(table, index.name);
-    s.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
-               .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(pgName),
-                    quoteIdentifier(table), cols.join(QLatin1Char(',')), include),
+    if (index.unique)
+        s.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(quoteIdentifier(pgName), quoteIdentifier(table), cols.join(QLatin1Char(','))),
+               fileName);
+    // A view is read in the order of its index then of the row id, as a SQLite index keeps it:
+    // with the row id in an index, a million-record view is read in order from the index alone.
+    // A unique index cannot hold the row id among its keys, so it gets an ordered twin.
+    cols << rowidColumn;
+    s.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+               .arg(quoteIdentifier(index.unique ? orderIndexName(table, index.name) : pgName),
+                    quoteIdentifier(table), cols.join(QLatin1Char(','))),
            fileName);
     s.run(QStringLiteral("INSERT INTO bv_indexes (tbl, name, lname, fields, uniq, pg_name) VALUES "
                          "($1,$2,lower($2),$3,$4,$5) ON CONFLICT (tbl, lname) DO NOTHING"),
@@ -221,7 +227,9 @@ void createIndex(Connection& c, const IndexDef& index) {
 
 void dropIndex(Connection& c, const QString& name) {
     PgSession& s = *c.session();
-    s.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdentifier(indexName(c.serverTable(), name))),
+    s.exec(QStringLiteral("DROP INDEX IF EXISTS %1, %2")
+               .arg(quoteIdentifier(indexName(c.serverTable(), name)),
+                    quoteIdentifier(orderIndexName(c.serverTable(), name))),
            c.fileName());
     s.run(QStringLiteral("DELETE FROM bv_indexes WHERE tbl=$1 AND lname=lower($2)"),
           params({c.serverTable(), name}), c.fileName());

@@ -20,7 +20,7 @@ int actives = 0;
 
 } // namespace
 
-ReadSnapshot::ReadSnapshot(std::initializer_list<Table*> tables) {
+ReadSnapshot::ReadSnapshot(const std::vector<Table*>& tables) {
     if (UnitOfWork::active() || actives > 0)
         throw StoreError(StoreError::Kind::WrongState,
                          QStringLiteral("Une lecture d'ensemble ne peut pas commencer pendant un autre "

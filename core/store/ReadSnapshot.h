@@ -23,7 +23,8 @@ class UnitConnection;
 class ReadSnapshot {
 public:
     // Throws StoreError (Busy) when the files could not be taken together within the store's wait.
-    explicit ReadSnapshot(std::initializer_list<Table*> tables);
+    explicit ReadSnapshot(std::initializer_list<Table*> tables) : ReadSnapshot(std::vector<Table*>(tables)) {}
+    explicit ReadSnapshot(const std::vector<Table*>& tables);
     ~ReadSnapshot();
     ReadSnapshot(const ReadSnapshot&) = delete;
     ReadSnapshot& operator=(const ReadSnapshot&) = delete;
