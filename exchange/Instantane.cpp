@@ -1,6 +1,9 @@
 #include "exchange/Instantane.h"
 
 #include "core/data/TablesBramvale.h"
+#include "core/store/Serveur.h"
+#include "core/store/StoreError.h"
+#include "core/store/TableCopy.h"
 #include "core/store/TableFile.h"
 #include "exchange/SauvegardeFichiers.h"
 
@@ -43,10 +46,24 @@ struct Contenu {
     QStringList autres;
 };
 
+// The size a table of the server takes as a file, per record, for the progress only.
+constexpr qint64 kOctetsParEnregistrement = 200;
+
+// A table file the folder of a server keeps from before its move: the server's table is the one
+// saved, under that name.
+bool tablePerimee(const QString& relatif) {
+    if (relatif.contains(QLatin1Char('/'))) return false;
+    QString nom = relatif;
+    if (nom.endsWith(QLatin1String(".lck"), Qt::CaseInsensitive)) nom.chop(4);
+    return tables::byFile(nom) != nullptr;
+}
+
 Contenu inventaire(const QString& dossier) {
     Contenu c;
     const QDir racine(dossier);
+    const bool serveur = store::Serveur::onServer(dossier);
     for (const char* handle : kOrdreVerrous) {
+        if (serveur) break; // its tables are not files
         const store::TableDef* def = tables::byHandle(QString::fromLatin1(handle));
         if (!def) continue;
         const QString chemin = store::TableFile::find(dossier, def->fileName);
@@ -54,6 +71,7 @@ Contenu inventaire(const QString& dossier) {
     }
     // A table this list forgot still goes in, after the others.
     for (const auto& def : tables::all()) {
+        if (serveur) break; // its tables are not files
         const QString nom = QFileInfo(store::TableFile::find(dossier, def.fileName)).fileName();
         if (QFileInfo(racine.filePath(nom)).isFile() && !c.tables.contains(nom)) c.tables << nom;
     }
@@ -68,7 +86,8 @@ Contenu inventaire(const QString& dossier) {
             c.dossiers << relatif;
             continue;
         }
-        if (laisseDeCote(relatif) || c.tables.contains(relatif)) continue;
+        if (laisseDeCote(relatif) || c.tables.contains(relatif) || (serveur && tablePerimee(relatif)))
+            continue;
         if (!relatif.contains(QLatin1Char('/')) && relatif.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
             autresBases << relatif;
         else
@@ -170,6 +189,15 @@ qint64 tailleDossier(const QString& dossierDonnees) {
     const Contenu c = inventaire(dossierDonnees);
     const QDir racine(dossierDonnees);
     qint64 octets = 0;
+    if (store::Serveur::onServer(dossierDonnees)) {
+        try {
+            for (const auto& def : tables::all())
+                octets += std::max<qint64>(0, store::TableCopy::recordCount(dossierDonnees, def)) *
+                          kOctetsParEnregistrement;
+        } catch (const store::StoreError&) {
+            // Only a progress is lost: the save itself says why the server cannot be read.
+        }
+    }
     for (const QStringList* liste : {&c.tables, &c.autres})
         for (const QString& f : *liste)
             octets += QFileInfo(racine.filePath(f)).size();
@@ -196,6 +224,42 @@ Instantane prendInstantane(const QString& dossierDonnees, const QString& destina
         resultat.dossiers << d;
     }
 
+    if (store::Serveur::onServer(dossierDonnees)) {
+        // The tables of a server, read in one transaction: the copy holds each unit of work of
+        // every workstation whole or not at all, and becomes table files as in any save.
+        std::vector<store::TableDef> presentes;
+        try {
+            for (const auto& def : tables::all())
+                if (store::TableFile::exists(dossierDonnees, def.fileName)) presentes.push_back(def);
+            store::TableCopy::Options copie;
+            qint64 avant = fait;
+            QString courant;
+            copie.progress = [&](const QString& fichier, qint64 n, qint64) {
+                if (fichier != courant) {
+                    courant = fichier;
+                    avant = fait;
+                }
+                fait = avant + n * kOctetsParEnregistrement;
+                if (progression) progression(fichier, std::min(fait, total), total);
+            };
+            store::TableCopy::copy(dossierDonnees, destination, presentes, copie);
+        } catch (const store::StoreError& e) {
+            throw ErreurSauvegarde(
+                QStringLiteral("Les tables du serveur n'ont pas pu être lues pour la sauvegarde : %1")
+                    .arg(e.message()));
+        }
+        fait = dejaFait;
+        for (const auto& def : presentes) {
+            const QString nom = QFileInfo(store::TableFile::find(destination, def.fileName)).fileName();
+            const qint64 n = QFileInfo(cible.filePath(nom)).size();
+            if (options.durable) synchroniseFichier(cible.filePath(nom));
+            resultat.fichiers.push_back({nom, n});
+            fait += n;
+            if (progression) progression(nom, fait, total);
+        }
+    }
+
+    const std::size_t copiesDuServeur = resultat.fichiers.size();
     std::vector<std::unique_ptr<Verrou>> verrous;
     for (const QString& t : contenu.tables)
         verrous.push_back(std::make_unique<Verrou>(source.filePath(t), t));
@@ -248,7 +312,8 @@ Instantane prendInstantane(const QString& dossierDonnees, const QString& destina
     for (auto& v : verrous)
         v->relache();
     verrous.clear();
-    for (const auto& f : resultat.fichiers) {
+    for (std::size_t i = copiesDuServeur; i < resultat.fichiers.size(); ++i) {
+        const auto& f = resultat.fichiers[i];
         if (options.durable) synchroniseFichier(cible.filePath(f.relatif));
         fait += f.taille;
         if (progression) progression(f.relatif, fait, total);

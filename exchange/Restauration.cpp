@@ -1,7 +1,10 @@
 #include "exchange/Restauration.h"
 
 #include "core/data/TablesBramvale.h"
+#include "core/store/Serveur.h"
 #include "core/store/StoreError.h"
+#include "core/store/Table.h"
+#include "core/store/TableCopy.h"
 #include "core/store/TableFile.h"
 #include "exchange/ArchiveZipLecture.h"
 
@@ -18,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -123,6 +127,40 @@ private:
     std::vector<int> fds_;
     QStringList ouvertes_;
 };
+
+// The tables of a folder on a server that a handle has open, on any workstation: each is tried
+// for exclusive use, which the server refuses while another handle has it.
+QStringList ouvertesSurServeur(const QString& dossier) {
+    QStringList ouvertes;
+    if (!QFileInfo(dossier).isDir()) return ouvertes;
+    try {
+        for (const auto& def : tables::all()) {
+            if (!store::TableFile::exists(dossier, def.fileName)) continue;
+            store::Table t(def);
+            t.setFolder(dossier);
+            t.setFileName(def.fileName);
+            t.setAccess(store::Table::Access::Exclusive);
+            try {
+                t.open();
+                t.close();
+            } catch (const store::StoreError& e) {
+                if (e.kind() != store::StoreError::Kind::Locked) throw;
+                ouvertes << def.fileName;
+            }
+        }
+    } catch (const store::StoreError& e) {
+        throw ErreurSauvegarde(e.message() + QStringLiteral(" Rien n'a été restauré."));
+    }
+    return ouvertes;
+}
+
+// The definitions of the tables a folder has, on its engine.
+std::vector<store::TableDef> tablesPresentes(const QString& dossier) {
+    std::vector<store::TableDef> presentes;
+    for (const auto& def : tables::all())
+        if (store::TableFile::exists(dossier, def.fileName)) presentes.push_back(def);
+    return presentes;
+}
 
 [[noreturn]] void refuseArchive(const QString& archive, const QString& raison) {
     throw ErreurSauvegarde(QStringLiteral("L'archive \"%1\" est refusée : %2. Rien n'a été restauré.")
@@ -365,7 +403,11 @@ bool copieArbre(const QString& de, const QString& vers, const QString& exclu) {
 QStringList tablesOuvertes(const QString& dossierDonnees) {
     const QString dossier = absolu(dossierDonnees);
     if (dossier.isEmpty()) return {};
-    return VerrousDossier(dossier).ouvertes();
+    QStringList ouvertes = VerrousDossier(dossier).ouvertes();
+    if (store::Serveur::onServer(dossier))
+        for (const QString& t : ouvertesSurServeur(dossier))
+            if (!ouvertes.contains(t, Qt::CaseInsensitive)) ouvertes << t;
+    return ouvertes;
 }
 
 QString messageTablesOuvertes(const QStringList& tables) {
@@ -413,6 +455,13 @@ ResultatRestauration restaureArchive(const QString& archive, const QString& doss
     // Held to the end: nobody opens the tables while they are replaced.
     const VerrousDossier verrous(cible);
     if (!verrous.ouvertes().isEmpty()) throw ErreurSauvegarde(messageTablesOuvertes(verrous.ouvertes()));
+    // A folder whose tables are on a server gets the archive's tables there; its other files are
+    // restored as those of any folder.
+    const bool surServeur = store::Serveur::onServer(cible);
+    if (surServeur) {
+        const QStringList ouvertes = ouvertesSurServeur(cible);
+        if (!ouvertes.isEmpty()) throw ErreurSauvegarde(messageTablesOuvertes(ouvertes));
+    }
 
     QTemporaryDir temporaire(QDir(parent).filePath(nom + QStringLiteral(".restauration-XXXXXX")));
     if (!temporaire.isValid())
@@ -438,13 +487,43 @@ ResultatRestauration restaureArchive(const QString& archive, const QString& doss
     ResultatRestauration resultat;
     resultat.fichiers = static_cast<int>(plan.fichiers.size());
     QString erreur;
+    // On a server: its tables as they are now are kept as files, then the archive's replace them
+    // in one unit. Until that unit commits nothing has changed.
+    std::unique_ptr<QTemporaryDir> anciennes;
+    if (surServeur) {
+        anciennes =
+            std::make_unique<QTemporaryDir>(QDir(parent).filePath(nom + QStringLiteral(".anciennes-XXXXXX")));
+        if (!anciennes->isValid())
+            throw ErreurSauvegarde(
+                QStringLiteral(
+                    "Impossible de créer un dossier temporaire dans \"%1\" : %2. Rien n'a été restauré.")
+                    .arg(natif(parent), anciennes->errorString()));
+        std::vector<store::TableDef> archivees;
+        try {
+            const auto actuelles = tablesPresentes(cible);
+            if (!actuelles.empty()) store::TableCopy::copy(cible, anciennes->path(), actuelles);
+            archivees = tablesPresentes(temporaire.path());
+            store::TableCopy::Options remplace;
+            remplace.replace = true;
+            store::TableCopy::copy(temporaire.path(), cible, archivees, remplace);
+        } catch (const store::StoreError& e) {
+            throw ErreurSauvegarde(e.message() + QStringLiteral(" Rien n'a été restauré."));
+        }
+        // Their records are on the server now: the folder keeps no stale copy of them.
+        for (const auto& def : archivees)
+            QFile::remove(store::TableFile::find(temporaire.path(), def.fileName));
+    }
+    // Past this point the tables of a server are restored already: a failure says so.
+    const QString rien = surServeur
+                             ? QStringLiteral("Les tables ont été restaurées sur le serveur, les autres "
+                                              "fichiers du dossier ne l'ont pas été.")
+                             : QStringLiteral("Rien n'a été restauré.");
     if (infoCible.isDir()) {
         const QString garde = nomGarde(cible);
         if (!renomme(cible, garde, erreur))
             throw ErreurSauvegarde(
-                QStringLiteral("Impossible de mettre de côté le dossier de données \"%1\" : %2. "
-                               "Rien n'a été restauré.")
-                    .arg(natif(cible), erreur));
+                QStringLiteral("Impossible de mettre de côté le dossier de données \"%1\" : %2. %3")
+                    .arg(natif(cible), erreur, rien));
         resultat.ancienDossier = garde;
     }
     if (!renomme(temporaire.path(), cible, erreur)) {
@@ -456,10 +535,36 @@ ResultatRestauration restaureArchive(const QString& archive, const QString& doss
                     "place : il est gardé sous \"%2\". Renommez-le en \"%3\".")
                     .arg(erreur, natif(resultat.ancienDossier), natif(cible)));
         throw ErreurSauvegarde(
-            QStringLiteral("Impossible de mettre en place le dossier restauré : %1. Rien n'a été restauré.")
-                .arg(erreur));
+            QStringLiteral("Impossible de mettre en place le dossier restauré : %1. %2").arg(erreur, rien));
     }
     temporaire.setAutoRemove(false);
+    if (anciennes && !QDir(anciennes->path()).isEmpty(QDir::Files | QDir::NoDotAndDotDot)) {
+        // The server's former tables join the former folder, which is then a whole data folder of
+        // files; beside its other files, a table file it kept from before the move gives way.
+        if (resultat.ancienDossier.isEmpty()) {
+            const QString garde = nomGarde(cible);
+            if (renomme(anciennes->path(), garde, erreur)) {
+                anciennes->setAutoRemove(false);
+                resultat.ancienDossier = garde;
+            }
+        } else {
+            for (const QString& f : QDir(anciennes->path()).entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+                const QString vers = QDir(resultat.ancienDossier).filePath(f);
+                QFile::remove(vers);
+                QFile::rename(QDir(anciennes->path()).filePath(f), vers);
+            }
+        }
+        const QDir reste(anciennes->path());
+        const bool rangees = !resultat.ancienDossier.isEmpty() &&
+                             (!reste.exists() || reste.isEmpty(QDir::Files | QDir::NoDotAndDotDot));
+        if (!rangees) {
+            anciennes->setAutoRemove(false);
+            throw ErreurSauvegarde(
+                QStringLiteral("La restauration est faite, mais les anciennes tables du serveur n'ont pas "
+                               "pu être rangées : elles sont gardées dans \"%1\".")
+                    .arg(natif(anciennes->path())));
+        }
+    }
     synchronise(parent);
     if (progression) progression(QString(), plan.total, plan.total);
     return resultat;

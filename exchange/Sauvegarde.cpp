@@ -2,6 +2,8 @@
 
 #include "core/data/TablesBramvale.h"
 #include "core/settings/BramvaleOptions.h"
+#include "core/store/Serveur.h"
+#include "core/store/StoreError.h"
 #include "core/store/TableFile.h"
 #include "exchange/ArchiveZipEcriture.h"
 #include "exchange/Instantane.h"
@@ -99,9 +101,18 @@ ResultatSauvegarde sauvegarde(const QString& dossierDonnees, const QString& cibl
         throw ErreurSauvegarde(
             QStringLiteral("Le dossier des données \"%1\" n'existe pas : rien n'a été sauvegardé.").arg(natif(dossierDonnees)));
     const QString source = infoSource.canonicalFilePath();
-    const bool avecTables = std::any_of(tables::all().begin(), tables::all().end(), [&](const auto& def) {
-        return QFileInfo(store::TableFile::find(source, def.fileName)).isFile();
-    });
+    // The folder's tables may be on a server: the same folder under its real path is on it too.
+    const QString serveur = store::Serveur::of(dossierDonnees);
+    if (!serveur.isEmpty() && !store::Serveur::onServer(source)) store::Serveur::declare(source, serveur);
+    bool avecTables = false;
+    try {
+        avecTables = std::any_of(tables::all().begin(), tables::all().end(), [&](const auto& def) {
+            return serveur.isEmpty() ? QFileInfo(store::TableFile::find(source, def.fileName)).isFile()
+                                     : store::TableFile::exists(source, def.fileName);
+        });
+    } catch (const store::StoreError& e) {
+        throw ErreurSauvegarde(e.message() + QStringLiteral(" Rien n'a été sauvegardé."));
+    }
     if (!avecTables)
         throw ErreurSauvegarde(QStringLiteral("Le dossier \"%1\" ne contient aucune table de Bramvale : rien n'a "
                                               "été sauvegardé.")

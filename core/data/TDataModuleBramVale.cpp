@@ -3,6 +3,7 @@
 #include "core/data/TablesBramvale.h"
 #include "core/settings/BramvaleOptions.h"
 #include "core/store/NamedConnection.h"
+#include "core/store/Serveur.h"
 #include "core/store/TableFile.h"
 #include "core/store/UnitOfWork.h"
 
@@ -43,12 +44,19 @@ TDataModuleBramVale::TDataModuleBramVale(const QString& programDir) : programDir
             nc::create(kConnexion, kPilote, config.dataSource);
             dossierDonnees_ = config.dataSource;
         }
+        // The server of "Config.ini" decides where the tables are, for every workstation set up
+        // alike; the connection records it (never a password) for the other programs.
+        const QString enregistre =
+            config.serveur.isEmpty() ? QString() : store::Serveur::withoutPassword(config.serveur);
+        if (nc::serveur(kConnexion) != enregistre) nc::setServeur(kConnexion, config.serveur);
     } catch (const store::StoreError& e) {
         // The connection file could not be written: use DataSource for this run.
         erreurOuverture_ = e.message();
-        dossierDonnees_ = config.dataSource;
+        if (dossierDonnees_.isEmpty()) dossierDonnees_ = config.dataSource;
     }
     dossierDonnees_ = sansSeparateurFinal(dossierDonnees_);
+    // Before any table opens: every handle on the folder then reaches the server.
+    if (!config.serveur.isEmpty()) store::Serveur::declare(dossierDonnees_, config.serveur);
     prepareEtOuvre();
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/settings/ProgramFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace settings {
@@ -102,7 +103,17 @@ ConfigIni lireConfigIni(const QString& programDir) {
     c.dataSource = f.readString(section, QStringLiteral("DataSource"), c.dataSource);
     c.dossierNetDir = f.readString(section, QStringLiteral("Dossier_NetDir"), c.dossierNetDir);
     c.bdeAdminNetDir = f.readBool(section, QStringLiteral("BDEAdmin_NetDir"), c.bdeAdminNetDir);
+    c.serveur = f.readString(section, QStringLiteral("Serveur"), c.serveur).trimmed();
     return c;
+}
+
+QString serveurDuDossier(const QString& programDir, const QString& dossier) {
+    const ConfigIni c = lireConfigIni(programDir);
+    if (c.serveur.isEmpty() || c.dataSource.trimmed().isEmpty() || dossier.trimmed().isEmpty()) return {};
+    auto absolu = [](const QString& chemin) {
+        return QDir::cleanPath(QFileInfo(chemin.trimmed()).absoluteFilePath());
+    };
+    return absolu(c.dataSource) == absolu(dossier) ? c.serveur : QString();
 }
 
 } // namespace settings

@@ -167,7 +167,13 @@ struct ConfigIni {
     QString dataSource;                             // the data folder for a first run
     QString dossierNetDir = QStringLiteral("c:\\"); // the table store's lock-file folder
     bool bdeAdminNetDir = false;                    // yes: keep the store's own lock-file folder
+    // A libpq connection string: the tables of the data folder are on that PostgreSQL server.
+    // Empty: they are files in the folder. No password belongs here: ~/.pgpass gives it.
+    QString serveur;
 };
 ConfigIni lireConfigIni(const QString& programDir);
+// The server of "Config.ini" for a data folder named on a command line: its Serveur when its
+// DataSource is that folder, empty otherwise (the folder's tables are then files).
+QString serveurDuDossier(const QString& programDir, const QString& dossier);
 
 } // namespace settings

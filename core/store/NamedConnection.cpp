@@ -1,5 +1,6 @@
 #include "core/store/NamedConnection.h"
 
+#include "core/store/Serveur.h"
 #include "core/store/StoreError.h"
 
 #include <QDir>
@@ -58,6 +59,22 @@ void create(const QString& name, const QString& driverName, const QString& folde
 void remove(const QString& name) {
     QSettings s(configFile(), QSettings::IniFormat);
     s.remove(group(name));
+    sync(s);
+}
+
+QString serveur(const QString& name) {
+    QSettings s(configFile(), QSettings::IniFormat);
+    return s.value(group(name) + QStringLiteral("/SERVEUR")).toString();
+}
+
+void setServeur(const QString& name, const QString& conninfo) {
+    QDir().mkpath(QFileInfo(configFile()).absolutePath());
+    QSettings s(configFile(), QSettings::IniFormat);
+    const QString key = group(name) + QStringLiteral("/SERVEUR");
+    if (conninfo.trimmed().isEmpty())
+        s.remove(key);
+    else
+        s.setValue(key, Serveur::withoutPassword(conninfo.trimmed()));
     sync(s);
 }
 

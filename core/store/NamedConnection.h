@@ -16,6 +16,12 @@ QString driver(const QString& name);
 void create(const QString& name, const QString& driver, const QString& path);
 void remove(const QString& name);
 
+// The server that holds the tables of the connection's folder (a libpq connection string), empty
+// when they are files in the folder. Kept without any password: libpq finds it on its own.
+QString serveur(const QString& name);
+// Records the server of an existing connection; an empty string puts its tables back in files.
+void setServeur(const QString& name, const QString& conninfo);
+
 // The lock-file folder of the store. SQLite keeps its locks beside each file; the setting is
 // kept and reported for the options that name it.
 QString netDir();

@@ -7,6 +7,8 @@
 #include "core/report/LecteurModele.h"
 #include "core/report/Rendu.h"
 #include "core/reportsource/SourceBramvale.h"
+#include "core/settings/BramvaleOptions.h"
+#include "core/store/Serveur.h"
 #include "labels/Etiquettes.h"
 #include "shared/settings/ProgramFolder.h"
 #include "tools/Console.h"
@@ -127,6 +129,9 @@ int reecritModeles(const QStringList& chemins) {
 }
 
 bool ouvreDossier(const QString& dossier) {
+    // A folder whose tables "Config.ini" puts on a server is read there, as the program reads it.
+    const QString serveur = settings::serveurDuDossier(settings::programDir(), dossier);
+    if (!serveur.isEmpty()) store::Serveur::declare(dossier, serveur);
     if (QFileInfo(dossier).isDir()) return true;
     ecrit(stderr, QStringLiteral("Le dossier des données \"%1\" n'existe pas.").arg(dossier));
     return false;
