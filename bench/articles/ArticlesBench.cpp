@@ -1,24 +1,28 @@
 // The article window over a folder of a million articles (BRAMVALE_BENCH_DIR, or one made once in
-// a temporary folder for the run): opening the window, moving to the last record, sorting by a
-// click on a grid title, and a search by the beginning of a code as the search dialog runs it.
+// a temporary folder for the run), on both engines side by side ("/sqlite": the folder's files;
+// "/pg": its tables copied to the benchmark server of bench/support/ServeurBench.h): opening the
+// window, moving to the last record, sorting by a click on a grid title, a search by the
+// beginning of a code as the search dialog runs it, the brand list and the new-order dialog.
 // Each case reports its time and the peak memory of the process while it ran (the peak is reset
-// before each case), with the memory the process held before it.
+// before each case), with the memory the process held before it. BRAMVALE_BENCH_MOTEUR=sqlite
+// leaves the server out.
 #include "bench/support/DossierBench.h"
 #include "bench/support/Memoire.h"
+#include "bench/support/ServeurBench.h"
 #include "catalogue/TFenetreArticles.h"
 #include "core/binding/DBNavigator.h"
-#include "orders/TFormNewCmd.h"
 #include "core/data/TDataModuleBramVale.h"
+#include "orders/TFormNewCmd.h"
 #include "shared/Presenter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTest>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -33,20 +37,35 @@ public:
     QStringList messages;
 };
 
+enum class Moteur { Sqlite, Pg };
+
+Silence& silence() {
+    static Silence s;
+    return s;
+}
+
+// The data module of an engine: on the folder's files, or on the same records copied to the
+// server, its folder declared there as a workstation's "Config.ini" declares it.
 struct Contexte {
-    Silence silence;
     std::unique_ptr<TDataModuleBramVale> data;
 
-    Contexte() {
-        setPresenter(&silence);
-        data = std::make_unique<TDataModuleBramVale>(qEnvironmentVariable("BRAMVALE_PROGRAM_DIR"),
-                                                     bench::dossierVolume(kArticles, 10'000));
+    explicit Contexte(Moteur m) {
+        setPresenter(&silence());
+        QString dossier = bench::dossierVolume(kArticles, 10'000);
+        if (m == Moteur::Pg) {
+            dossier = bench::surServeur(dossier, false).dossier;
+        }
+        data = std::make_unique<TDataModuleBramVale>(qEnvironmentVariable("BRAMVALE_PROGRAM_DIR"), dossier);
     }
     ~Contexte() { setPresenter(nullptr); }
 };
 
-Contexte& contexte() {
-    static Contexte c;
+Contexte& contexte(Moteur m) {
+    if (m == Moteur::Pg) {
+        static Contexte pg(Moteur::Pg);
+        return pg;
+    }
+    static Contexte c(Moteur::Sqlite);
     return c;
 }
 
@@ -65,8 +84,8 @@ void compteurs(benchmark::State& state, double avant) {
     state.counters["before_MiB"] = avant;
 }
 
-void BM_OuvertureFenetre(benchmark::State& state) {
-    TDataModuleBramVale& data = *contexte().data;
+void BM_OuvertureFenetre(benchmark::State& state, Moteur m) {
+    TDataModuleBramVale& data = *contexte(m).data;
     const double avant = bench::statusMio("VmRSS:");
     bench::remetPic();
     for (auto _ : state) {
@@ -81,10 +100,17 @@ void BM_OuvertureFenetre(benchmark::State& state) {
     }
     compteurs(state, avant);
 }
-BENCHMARK(BM_OuvertureFenetre)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OuvertureFenetre, sqlite, Moteur::Sqlite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_OuvertureFenetre, pg, Moteur::Pg)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
-void BM_DernierArticle(benchmark::State& state) {
-    TDataModuleBramVale& data = *contexte().data;
+void BM_DernierArticle(benchmark::State& state, Moteur m) {
+    TDataModuleBramVale& data = *contexte(m).data;
     auto f = ouvre(data);
     auto* nav = f->findChild<binding::DBNavigator*>(QStringLiteral("DBNavigatorArticles"));
     const double avant = bench::statusMio("VmRSS:");
@@ -103,13 +129,20 @@ void BM_DernierArticle(benchmark::State& state) {
     compteurs(state, avant);
     f->close();
 }
-BENCHMARK(BM_DernierArticle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_DernierArticle, sqlite, Moteur::Sqlite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_DernierArticle, pg, Moteur::Pg)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // 0: the supplier column, whose index the table has from its creation; 1: the designation, whose
 // index a first sort made; 2: the designation again, its index removed before each click, so the
 // click builds it.
-void BM_TriColonne(benchmark::State& state) {
-    TDataModuleBramVale& data = *contexte().data;
+void BM_TriColonne(benchmark::State& state, Moteur m) {
+    TDataModuleBramVale& data = *contexte(m).data;
     auto f = ouvre(data);
     const int colonne = state.range(0) == 0 ? 4 : 2; // FOURNISSEUR, DESIGNATION in the grid
     const QString index = state.range(0) == 0 ? QStringLiteral("FOURNISSEUR") : QStringLiteral("DESIGNATION");
@@ -131,7 +164,14 @@ void BM_TriColonne(benchmark::State& state) {
     compteurs(state, avant);
     f->close();
 }
-BENCHMARK(BM_TriColonne)
+BENCHMARK_CAPTURE(BM_TriColonne, sqlite, Moteur::Sqlite)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_TriColonne, pg, Moteur::Pg)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
@@ -141,8 +181,8 @@ BENCHMARK(BM_TriColonne)
 
 // A code beginning typed into the search dialog: the query view of the codes that begin so, its
 // count for the grid, and the article table on the first of them.
-void BM_RechercheCode(benchmark::State& state) {
-    TDataModuleBramVale& data = *contexte().data;
+void BM_RechercheCode(benchmark::State& state, Moteur m) {
+    TDataModuleBramVale& data = *contexte(m).data;
     auto f = ouvre(data);
     store::Table& vue = data.QueryArticle;
     // Codes from the middle of the table: a beginning that a hundred of them share.
@@ -176,11 +216,18 @@ void BM_RechercheCode(benchmark::State& state) {
     compteurs(state, avant);
     f->close();
 }
-BENCHMARK(BM_RechercheCode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_RechercheCode, sqlite, Moteur::Sqlite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_RechercheCode, pg, Moteur::Pg)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // Entering the brand field while an article is edited: its list is built again from every article.
-void BM_ListeMarques(benchmark::State& state) {
-    TDataModuleBramVale& data = *contexte().data;
+void BM_ListeMarques(benchmark::State& state, Moteur m) {
+    TDataModuleBramVale& data = *contexte(m).data;
     auto f = ouvre(data);
     f->findChild<binding::DBNavigator*>(QStringLiteral("DBNavigatorArticles"))
         ->clique(binding::DBNavigator::Edit);
@@ -203,12 +250,19 @@ void BM_ListeMarques(benchmark::State& state) {
         ->clique(binding::DBNavigator::Cancel);
     f->close();
 }
-BENCHMARK(BM_ListeMarques)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ListeMarques, sqlite, Moteur::Sqlite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ListeMarques, pg, Moteur::Pg)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // "Cde directe" on the last article: the new-order dialog shown with its article list over the
 // whole table and the article chosen in it.
-void BM_NouvelleCommande(benchmark::State& state) {
-    TDataModuleBramVale& data = *contexte().data;
+void BM_NouvelleCommande(benchmark::State& state, Moteur m) {
+    TDataModuleBramVale& data = *contexte(m).data;
     data.TableArticle.last();
     const QString code = data.CodeCourant();
     const double avant = bench::statusMio("VmRSS:");
@@ -226,12 +280,19 @@ void BM_NouvelleCommande(benchmark::State& state) {
     }
     compteurs(state, avant);
 }
-BENCHMARK(BM_NouvelleCommande)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_NouvelleCommande, sqlite, Moteur::Sqlite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_NouvelleCommande, pg, Moteur::Pg)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Typing the beginning of a code in the new-order dialog's article list, from the first article:
 // the list goes to the first article whose code begins with it.
-void BM_NouvelleCommandeFrappe(benchmark::State& state) {
-    TDataModuleBramVale& data = *contexte().data;
+void BM_NouvelleCommandeFrappe(benchmark::State& state, Moteur m) {
+    TDataModuleBramVale& data = *contexte(m).data;
     data.TableArticle.last();
     const QString cible = data.CodeCourant();
     data.TableArticle.first();
@@ -259,7 +320,14 @@ void BM_NouvelleCommandeFrappe(benchmark::State& state) {
     compteurs(state, avant);
     dialogue.reject();
 }
-BENCHMARK(BM_NouvelleCommandeFrappe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_NouvelleCommandeFrappe, sqlite, Moteur::Sqlite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_NouvelleCommandeFrappe, pg, Moteur::Pg)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
@@ -272,6 +340,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The server's copy is made before the measures, never inside one.
+    if (qEnvironmentVariable("BRAMVALE_BENCH_MOTEUR") != QLatin1String("sqlite")) contexte(Moteur::Pg);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,12 +1,17 @@
-// The table store on a large data folder: each measure beside its floor, the same work done with
-// plain prepared SQLite statements on the same files.
+// The table store on a large data folder, on both engines side by side: each measure beside its
+// floor, the same work done with plain prepared statements (SQLite on the same files; libpq on the
+// same PostgreSQL server over its Unix socket). "/sqlite" and "/pg" name the engine of a store
+// measure, BM_Plancher_ and BM_PlancherPg_ the floors.
 //
 // BRAMVALE_BENCH_DIR names a folder made by "bramvale-data create DIR --articles 1000000
 // --history 2000000"; without it a folder of 100,000 articles is made once in a temporary folder.
-// The edit benchmarks run twice, +1 then -1, so the folder is left as it was.
+// Its tables are copied to the benchmark server (bench/support/ServeurBench.h) before the
+// measures, unless BRAMVALE_BENCH_MOTEUR=sqlite leaves the server out. The edit benchmarks run
+// twice, +1 then -1, so the folder is left as it was.
 #include "bench/support/DossierBench.h"
 #include "bench/support/Memoire.h"
 #include "bench/support/Plancher.h"
+#include "bench/support/ServeurBench.h"
 #include "core/data/TablesBramvale.h"
 #include "core/store/Table.h"
 #include "core/store/TableFile.h"
@@ -21,8 +26,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -32,17 +37,28 @@ namespace {
 const char* const kLieu = "B02";
 constexpr int kEditions = 100000;
 
+enum class Moteur { Sqlite, Pg };
+
 QString dossier() {
     return bench::dossierVolume(100000, 200000);
+}
+
+const bench::DossierServeur& dossierPg() {
+    static const bench::DossierServeur d = bench::surServeur(dossier(), false);
+    return d;
+}
+
+QString dossier(Moteur m) {
+    return m == Moteur::Pg ? dossierPg().dossier : dossier();
 }
 
 const store::TableDef& articleDef() {
     return *tables::byHandle(QStringLiteral("TableArticle"));
 }
 
-std::unique_ptr<store::Table> ouvreArticles() {
+std::unique_ptr<store::Table> ouvreArticles(Moteur m) {
     auto t = std::make_unique<store::Table>(articleDef());
-    t->setFolder(dossier());
+    t->setFolder(dossier(m));
     t->open();
     return t;
 }
@@ -115,16 +131,49 @@ void litColonnesQt(sqlite3_stmt* st, int n, double& somme) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The floor on the server: the same statements through libpq, on the server table of the file.
+
+struct BasePg : bench::PlancherPg {
+    BasePg() : PlancherPg(dossierPg().conninfo) {}
+};
+
+QString tablePg(const store::TableDef& def) {
+    QString n = def.fileName.toLower();
+    if (n.endsWith(QLatin1String(".db"))) n.chop(3);
+    return n;
+}
+
+// Every column of a row as the server sends it (text), as cheaply as libpq allows.
+void litColonnesPg(const PGresult* r, int ligne, int n, double& somme) {
+    for (int c = 0; c < n; ++c) {
+        const char* v = PQgetvalue(r, ligne, c);
+        benchmark::DoNotOptimize(v);
+        somme += PQgetlength(r, ligne, c);
+    }
+}
+
+// Sends a prepared read and takes its rows one at a time, as the store reads a view (libpq never
+// holds a large result whole); calls f(result) for each row.
+template <typename F>
+void parLigne(bench::PlancherPg& p, const std::string& nom, const std::vector<const char*>& params, F&& f) {
+    p.send(nom, params);
+    while (PGresult* r = PQgetResult(p.conn())) {
+        if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) f(r);
+        PQclear(r);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Memory of a 1M-row view. First registered, so the heap is still fresh.
 
-void BM_Memoire_VueArticles(benchmark::State& state) {
-    dossier();
+void BM_Memoire_VueArticles(benchmark::State& state, Moteur m) {
+    dossier(m);
     double somme = 0;
     long vue = 0, marche = 0, positions = 0, lignes = 0;
     for (auto _ : state) {
         bench::remetPic();
         const long avant = bench::statusKo("VmRSS:");
-        auto t = ouvreArticles();
+        auto t = ouvreArticles(m);
         lignes = t->recordCount();
         vue = bench::statusKo("VmHWM:") - avant;
         for (t->first(); !t->eof(); t->next())
@@ -140,14 +189,17 @@ void BM_Memoire_VueArticles(benchmark::State& state) {
     state.counters["refresh_Mo"] = static_cast<double>(positions) / 1024.0;
     benchmark::DoNotOptimize(somme);
 }
-BENCHMARK(BM_Memoire_VueArticles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Memoire_VueArticles, sqlite, Moteur::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Memoire_VueArticles, pg, Moteur::Pg)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---------------------------------------------------------------------------------------------
 // Index order and a range of one location.
 
 // Ready to show: index set, range set, first record read.
-void BM_Store_IndexPlageLieu_Prete(benchmark::State& state) {
-    auto t = ouvreArticles();
+void BM_Store_IndexPlageLieu_Prete(benchmark::State& state, Moteur m) {
+    auto t = ouvreArticles(m);
     double somme = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -159,11 +211,10 @@ void BM_Store_IndexPlageLieu_Prete(benchmark::State& state) {
     }
     state.counters["lignes"] = t->recordCount();
 }
-BENCHMARK(BM_Store_IndexPlageLieu_Prete)->Unit(benchmark::kMillisecond);
 
 // Only the range changes, on an index already set (the store keeper picks another location).
-void BM_Store_PlageLieu_Changee(benchmark::State& state) {
-    auto t = ouvreArticles();
+void BM_Store_PlageLieu_Changee(benchmark::State& state, Moteur m) {
+    auto t = ouvreArticles(m);
     t->setIndexName(QStringLiteral("LIEU"));
     double somme = 0;
     bool b = false;
@@ -173,7 +224,6 @@ void BM_Store_PlageLieu_Changee(benchmark::State& state) {
         litChamps(*t, somme);
     }
 }
-BENCHMARK(BM_Store_PlageLieu_Changee)->Unit(benchmark::kMillisecond);
 
 // The floor of being ready: the ordered row ids of the range in memory.
 void BM_Plancher_PlageLieu_Prete(benchmark::State& state) {
@@ -189,10 +239,32 @@ void BM_Plancher_PlageLieu_Prete(benchmark::State& state) {
         benchmark::DoNotOptimize(rows.data());
     }
 }
-BENCHMARK(BM_Plancher_PlageLieu_Prete)->Unit(benchmark::kMillisecond);
 
-void BM_Store_IndexPlageLieu_Parcours(benchmark::State& state) {
-    auto t = ouvreArticles();
+void BM_PlancherPg_PlageLieu_Prete(benchmark::State& state) {
+    BasePg b;
+    const std::string st = b.prepare(
+        QStringLiteral("SELECT rowid FROM %1 WHERE \"LIEU\" = $1 ORDER BY \"LIEU\" NULLS FIRST, rowid")
+            .arg(tablePg(articleDef())));
+    for (auto _ : state) {
+        std::vector<std::int64_t> rows;
+        PGresult* r = b.run(st, {kLieu});
+        const int n = PQntuples(r);
+        rows.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            rows.push_back(std::strtoll(PQgetvalue(r, i, 0), nullptr, 10));
+        PQclear(r);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK_CAPTURE(BM_Store_IndexPlageLieu_Prete, sqlite, Moteur::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store_PlageLieu_Changee, sqlite, Moteur::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plancher_PlageLieu_Prete)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store_IndexPlageLieu_Prete, pg, Moteur::Pg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store_PlageLieu_Changee, pg, Moteur::Pg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlancherPg_PlageLieu_Prete)->Unit(benchmark::kMillisecond);
+
+void BM_Store_IndexPlageLieu_Parcours(benchmark::State& state, Moteur m) {
+    auto t = ouvreArticles(m);
     double somme = 0;
     std::int64_t lignes = 0;
     for (auto _ : state) {
@@ -208,7 +280,6 @@ void BM_Store_IndexPlageLieu_Parcours(benchmark::State& state) {
     }
     state.SetItemsProcessed(lignes);
 }
-BENCHMARK(BM_Store_IndexPlageLieu_Parcours)->Unit(benchmark::kMillisecond);
 
 void BM_Plancher_PlageLieu_Parcours(benchmark::State& state) {
     Base b(articleDef());
@@ -229,13 +300,33 @@ void BM_Plancher_PlageLieu_Parcours(benchmark::State& state) {
     benchmark::DoNotOptimize(somme);
     state.SetItemsProcessed(lignes);
 }
+
+void BM_PlancherPg_PlageLieu_Parcours(benchmark::State& state) {
+    BasePg b;
+    const std::string st = b.prepare(
+        QStringLiteral("SELECT rowid,%1 FROM %2 WHERE \"LIEU\" = $1 ORDER BY \"LIEU\" NULLS FIRST, rowid")
+            .arg(colonnes(articleDef()), tablePg(articleDef())));
+    double somme = 0;
+    std::int64_t lignes = 0;
+    for (auto _ : state) {
+        parLigne(b, st, {kLieu}, [&](const PGresult* r) {
+            litColonnesPg(r, 0, PQnfields(r), somme);
+            ++lignes;
+        });
+    }
+    benchmark::DoNotOptimize(somme);
+    state.SetItemsProcessed(lignes);
+}
+BENCHMARK_CAPTURE(BM_Store_IndexPlageLieu_Parcours, sqlite, Moteur::Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plancher_PlageLieu_Parcours)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store_IndexPlageLieu_Parcours, pg, Moteur::Pg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlancherPg_PlageLieu_Parcours)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
 // Walking every article in key order, every field read; the view is computed again each time.
 
-void BM_Store_ParcoursTout(benchmark::State& state) {
-    auto t = ouvreArticles();
+void BM_Store_ParcoursTout(benchmark::State& state, Moteur m) {
+    auto t = ouvreArticles(m);
     double somme = 0;
     std::int64_t lignes = 0;
     for (auto _ : state) {
@@ -247,7 +338,6 @@ void BM_Store_ParcoursTout(benchmark::State& state) {
     }
     state.SetItemsProcessed(lignes);
 }
-BENCHMARK(BM_Store_ParcoursTout)->Unit(benchmark::kMillisecond);
 
 void BM_Plancher_ParcoursTout(benchmark::State& state) {
     Base b(articleDef());
@@ -267,7 +357,6 @@ void BM_Plancher_ParcoursTout(benchmark::State& state) {
     benchmark::DoNotOptimize(somme);
     state.SetItemsProcessed(lignes);
 }
-BENCHMARK(BM_Plancher_ParcoursTout)->Unit(benchmark::kMillisecond);
 
 void BM_PlancherQt_ParcoursTout(benchmark::State& state) {
     Base b(articleDef());
@@ -287,13 +376,34 @@ void BM_PlancherQt_ParcoursTout(benchmark::State& state) {
     benchmark::DoNotOptimize(somme);
     state.SetItemsProcessed(lignes);
 }
+
+void BM_PlancherPg_ParcoursTout(benchmark::State& state) {
+    BasePg b;
+    const std::string st =
+        b.prepare(QStringLiteral("SELECT rowid,%1 FROM %2 ORDER BY \"CODE_ARTICLE\" NULLS FIRST, rowid")
+                      .arg(colonnes(articleDef()), tablePg(articleDef())));
+    double somme = 0;
+    std::int64_t lignes = 0;
+    for (auto _ : state) {
+        parLigne(b, st, {}, [&](const PGresult* r) {
+            litColonnesPg(r, 0, PQnfields(r), somme);
+            ++lignes;
+        });
+    }
+    benchmark::DoNotOptimize(somme);
+    state.SetItemsProcessed(lignes);
+}
+BENCHMARK_CAPTURE(BM_Store_ParcoursTout, sqlite, Moteur::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plancher_ParcoursTout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlancherQt_ParcoursTout)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store_ParcoursTout, pg, Moteur::Pg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlancherPg_ParcoursTout)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
 // Editing and posting 100,000 articles in one unit of work. Two iterations: +1 then -1.
 
-void BM_Store_Edition100000(benchmark::State& state) {
-    auto t = ouvreArticles();
+void BM_Store_Edition100000(benchmark::State& state, Moteur m) {
+    auto t = ouvreArticles(m);
     const int quantite = t->definition().fieldIndex(QStringLiteral("QUANTITE"));
     double delta = 1;
     for (auto _ : state) {
@@ -310,7 +420,6 @@ void BM_Store_Edition100000(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kEditions);
 }
-BENCHMARK(BM_Store_Edition100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The floor: the same rows read in key order, then 100,000 UPDATE ... WHERE rowid=? in one
 // transaction.
@@ -338,17 +447,50 @@ void BM_Plancher_Edition100000(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kEditions);
 }
+
+// The same on the server: the rows read, then one UPDATE a round trip, one transaction.
+void BM_PlancherPg_Edition100000(benchmark::State& state) {
+    BasePg b;
+    const QString table = tablePg(articleDef());
+    const std::string lit = b.prepare(
+        QStringLiteral(
+            "SELECT rowid, \"QUANTITE\" FROM %1 ORDER BY \"CODE_ARTICLE\" NULLS FIRST, rowid LIMIT %2")
+            .arg(table)
+            .arg(kEditions));
+    const std::string ecrit =
+        b.prepare(QStringLiteral("UPDATE %1 SET \"QUANTITE\" = $1 WHERE rowid = $2").arg(table));
+    double delta = 1;
+    for (auto _ : state) {
+        b.exec("BEGIN");
+        std::vector<std::pair<QByteArray, double>> lignes;
+        parLigne(b, lit, {}, [&](const PGresult* r) {
+            lignes.emplace_back(QByteArray(PQgetvalue(r, 0, 0)), std::strtod(PQgetvalue(r, 0, 1), nullptr));
+        });
+        for (const auto& [row, q] : lignes) {
+            const QByteArray v = QByteArray::number(q + delta, 'g', 17);
+            b.runClear(ecrit, {v.constData(), row.constData()});
+        }
+        b.exec("COMMIT");
+        delta = -delta;
+    }
+    state.SetItemsProcessed(state.iterations() * kEditions);
+}
+BENCHMARK_CAPTURE(BM_Store_Edition100000, sqlite, Moteur::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_Plancher_Edition100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Store_Edition100000, pg, Moteur::Pg)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlancherPg_Edition100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ---------------------------------------------------------------------------------------------
 // Opening the nineteen tables.
 
-void BM_Store_OuvertureDixNeufTables(benchmark::State& state) {
+void BM_Store_OuvertureDixNeufTables(benchmark::State& state, Moteur m) {
     for (auto _ : state) {
         std::vector<std::unique_ptr<store::Table>> handles;
         for (const auto& def : tables::all()) {
             auto t = std::make_unique<store::Table>(def);
-            t->setFolder(dossier());
+            t->setFolder(dossier(m));
             t->open();
             handles.push_back(std::move(t));
         }
@@ -358,7 +500,6 @@ void BM_Store_OuvertureDixNeufTables(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Store_OuvertureDixNeufTables)->Unit(benchmark::kMillisecond);
 
 void BM_Plancher_OuvertureDixNeufTables(benchmark::State& state) {
     for (auto _ : state) {
@@ -373,7 +514,24 @@ void BM_Plancher_OuvertureDixNeufTables(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// On the server one connection serves every table, as the store's session does: connecting, then
+// a read of each table prepared.
+void BM_PlancherPg_OuvertureDixNeufTables(benchmark::State& state) {
+    for (auto _ : state) {
+        auto b = std::make_unique<BasePg>();
+        for (const auto& def : tables::all())
+            benchmark::DoNotOptimize(
+                b->prepare(QStringLiteral("SELECT %1 FROM %2").arg(colonnes(def), tablePg(def))));
+        state.PauseTiming();
+        b.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_Store_OuvertureDixNeufTables, sqlite, Moteur::Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plancher_OuvertureDixNeufTables)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store_OuvertureDixNeufTables, pg, Moteur::Pg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlancherPg_OuvertureDixNeufTables)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -383,6 +541,8 @@ int main(int argc, char** argv) {
     ::benchmark::Initialize(&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::fprintf(stderr, "Dossier : %s\n", qPrintable(dossier()));
+    // The server's copy is made before the measures, never inside one.
+    if (qEnvironmentVariable("BRAMVALE_BENCH_MOTEUR") != QLatin1String("sqlite")) dossierPg();
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
     return 0;
