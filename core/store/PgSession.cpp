@@ -1,6 +1,7 @@
 #include "core/store/PgSession.h"
 
 #include "core/store/Connection.h"
+#include "core/store/SqlText.h"
 #include "core/store/StoreError.h"
 
 #include <QRegularExpression>
@@ -526,10 +527,6 @@ QString pgTableName(const QString& fileName) {
 
 namespace {
 
-bool wordChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
-
 // Appends NULLS FIRST to every term of an ORDER BY list: SQLite sorts no value first, PostgreSQL
 // last. The row id never is null and is left alone.
 QString nullsFirst(const QString& list, const QString& rowidColumn) {
@@ -562,18 +559,8 @@ QString pgStatement(const QString& sql, const QString& table, const QString& row
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
+        if (sqltext::isQuote(c)) {
+            const qsizetype j = sqltext::quotedEnd(sql, i);
             out += QStringView(sql).mid(i, j - i + 1);
             i = j + 1;
             continue;
@@ -589,9 +576,9 @@ QString pgStatement(const QString& sql, const QString& table, const QString& row
             i = j;
             continue;
         }
-        if (wordChar(c)) {
+        if (sqltext::identifierChar(c)) {
             qsizetype j = i;
-            while (j < n && wordChar(sql[j]))
+            while (j < n && sqltext::identifierChar(sql[j]))
                 ++j;
             const QStringView word = QStringView(sql).mid(i, j - i);
             const bool qualified = i > 0 && sql[i - 1] == QLatin1Char('.');

@@ -1,6 +1,7 @@
 #include "core/store/UnitConnection.h"
 
 #include "core/store/Connection.h"
+#include "core/store/SqlText.h"
 #include "core/store/StoreError.h"
 
 #include <QDir>
@@ -22,10 +23,6 @@ std::map<QString, std::weak_ptr<UnitConnection>>& registry() {
     return *r;
 }
 
-bool identifierChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
-
 } // namespace
 
 QString qualifyStatement(const QString& sql, const QString& prefix) {
@@ -37,26 +34,16 @@ QString qualifyStatement(const QString& sql, const QString& prefix) {
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        if (sqltext::isQuote(c)) {
             // A literal or a quoted name, doubled quotes included, goes through untouched.
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
+            const qsizetype j = sqltext::quotedEnd(sql, i);
             out += QStringView(sql).mid(i, j - i + 1);
             i = j + 1;
             continue;
         }
-        if (identifierChar(c)) {
+        if (sqltext::identifierChar(c)) {
             qsizetype j = i;
-            while (j < n && identifierChar(sql[j]))
+            while (j < n && sqltext::identifierChar(sql[j]))
                 ++j;
             const QStringView word = QStringView(sql).mid(i, j - i);
             const bool alreadyQualified = i > 0 && sql[i - 1] == QLatin1Char('.');

@@ -38,19 +38,6 @@ private:
     QStringList fichiers_;
 };
 
-// The highest folder of path that does not exist yet: mkpath makes it and all below.
-QString premierAbsent(const QString& path) {
-    QString p = QDir::cleanPath(QDir(path).absolutePath());
-    QString absent;
-    while (!QFileInfo::exists(p)) {
-        absent = p;
-        const QString parent = QFileInfo(p).path();
-        if (parent == p) break;
-        p = parent;
-    }
-    return absent;
-}
-
 const char* const kFichiersDossier[] = {settings::kOptCmd, settings::kOptEtiq4, settings::kEnteteCmd,
                                         settings::kFinCmd};
 
@@ -93,6 +80,18 @@ void remplit(const QString& dir, const Contenu& contenu, const QStringList& mode
 }
 
 } // namespace
+
+QString premierAbsent(const QString& path) {
+    QString p = QDir::cleanPath(QDir(path).absolutePath());
+    QString absent;
+    while (!QFileInfo::exists(p)) {
+        absent = p;
+        const QString parent = QFileInfo(p).path();
+        if (parent == p) break;
+        p = parent;
+    }
+    return absent;
+}
 
 void creeDossier(const QString& dir, const Contenu& contenu) {
     const QFileInfo info(dir);

@@ -50,4 +50,8 @@ struct EtatTable {
 // when the folder does not exist.
 std::vector<EtatTable> verifieDossier(const QString& dir);
 
+// The highest folder of path that does not exist yet: mkpath makes it and all below; removing
+// it undoes a folder made for a failed command.
+QString premierAbsent(const QString& path);
+
 } // namespace demo

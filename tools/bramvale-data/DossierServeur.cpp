@@ -1,5 +1,7 @@
 #include "tools/bramvale-data/DossierServeur.h"
 
+#include "tools/bramvale-data/DataFolder.h"
+
 #include "core/data/TablesBramvale.h"
 #include "core/settings/BramvaleOptions.h"
 #include "core/store/Serveur.h"
@@ -91,19 +93,6 @@ store::TableCopy::Options options(bool remplace, const SuiviCopie& suivi) {
         };
     }
     return o;
-}
-
-// The highest folder of path that does not exist yet: mkpath makes it and all below.
-QString premierAbsent(const QString& path) {
-    QString p = absolu(path);
-    QString absent;
-    while (!QFileInfo::exists(p)) {
-        absent = p;
-        const QString parent = QFileInfo(p).path();
-        if (parent == p) break;
-        p = parent;
-    }
-    return absent;
 }
 
 bool fichierDeTable(const QString& nom) {
